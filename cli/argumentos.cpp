@@ -1,0 +1,199 @@
+#include "cli/argumentos.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace korvis::cli {
+namespace {
+
+constexpr unsigned kMaxLado = 65535;
+constexpr unsigned kMaxNumero = 1u << 20;  // bound on -j and --threads
+
+bool Entero(std::string_view s, unsigned maximo, unsigned& v) {
+  if (s.empty()) return false;
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size() && v <= maximo;
+}
+
+// "WxH", each side 0..65535 (a side of 0 is the document's to refuse).
+bool Tamano(std::string_view s, unsigned& w, unsigned& h) {
+  const size_t x = s.find_first_of("xX");
+  return x != std::string_view::npos && Entero(s.substr(0, x), kMaxLado, w) &&
+         Entero(s.substr(x + 1), kMaxLado, h);
+}
+
+bool Porcentaje(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  char* fin = nullptr;
+  v = std::strtod(s.c_str(), &fin);
+  // Out-of-range percentages are wrong usage rather than silently clamped.
+  return fin && *fin == '\0' && std::isfinite(v) && v >= 0.0 && v <= 100.0;
+}
+
+struct Comandos {
+  std::string_view nombre;
+  Comando comando;
+};
+constexpr Comandos kComandos[] = {
+    {"methods", Comando::Methods},     {"thresholds", Comando::Thresholds},
+    {"threshold", Comando::Threshold}, {"histogram", Comando::Histogram},
+    {"binarize", Comando::Binarize},
+};
+
+// Which options each command takes.
+bool Admite(Comando c, std::string_view op) {
+  if (op == "--threads") return c != Comando::Methods;
+  switch (c) {
+    case Comando::Methods: return false;
+    case Comando::Thresholds: return op == "--raw" || op == "--ptile" || op == "--json";
+    case Comando::Threshold: return op == "--method" || op == "--raw" || op == "--ptile";
+    case Comando::Histogram: return op == "--raw" || op == "--json";
+    case Comando::Binarize:
+      return op == "--method" || op == "--level" || op == "--raw" || op == "--ptile" ||
+             op == "--output-format" || op == "-j" || op == "-o";
+  }
+  return false;
+}
+
+bool ConValor(std::string_view op) { return op != "--json"; }
+
+}  // namespace
+
+const char* TextoUso() {
+  return "Uso:\n"
+         "  korvis-cli methods\n"
+         "  korvis-cli thresholds [--raw WxH] [--ptile PCT] [--json] FILE...\n"
+         "  korvis-cli threshold  --method NAME [--raw WxH] [--ptile PCT] FILE\n"
+         "  korvis-cli histogram  [--raw WxH] [--json] FILE\n"
+         "  korvis-cli binarize   (--method NAME | --level T) [--raw WxH] [--ptile PCT]\n"
+         "                        [--output-format bmp|raw] [-j N] -o OUT FILE...\n"
+         "\n"
+         "  NAME      nombre de un método de 'korvis-cli methods' (sin distinguir mayúsculas)\n"
+         "  --raw WxH lee cada FILE como bytes sin cabecera de W x H (fila superior primero)\n"
+         "  --ptile   porcentaje del P-tile, 0 a 100 (por defecto 50)\n"
+         "  --level   umbral fijo, 0 a 255\n"
+         "  -j N      archivos procesados a la vez (por defecto, los núcleos)\n"
+         "  --threads N  hilos dentro de una imagen (tambien KORVIS_THREADS=N)\n"
+         "\n"
+         "Estado de salida: 0 todo hecho, 1 algún archivo falló, 2 uso incorrecto.\n";
+}
+
+std::optional<Opciones> Analizar(int argc, char** argv, std::string& error) {
+  Opciones o;
+  if (argc < 2) {
+    error = "falta el comando";
+    return std::nullopt;
+  }
+  const std::string_view cmd = argv[1];
+  if (cmd == "-h" || cmd == "--help") {
+    o.ayuda = true;
+    return o;
+  }
+  bool conocido = false;
+  for (const Comandos& c : kComandos)
+    if (c.nombre == cmd) {
+      o.comando = c.comando;
+      conocido = true;
+    }
+  if (!conocido) {
+    error = "comando desconocido: " + std::string(cmd);
+    return std::nullopt;
+  }
+
+  bool soloArchivos = false;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (soloArchivos || arg.empty() || arg[0] != '-' || arg == "-") {
+      o.archivos.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      soloArchivos = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      o.ayuda = true;
+      return o;
+    }
+    std::string op = arg, valor;
+    bool tieneValor = false;
+    if (const size_t igual = arg.find('='); arg.rfind("--", 0) == 0 && igual != std::string::npos) {
+      op = arg.substr(0, igual);
+      valor = arg.substr(igual + 1);
+      tieneValor = true;
+    }
+    if (!Admite(o.comando, op)) {
+      error = "opción no válida para '" + std::string(cmd) + "': " + op;
+      return std::nullopt;
+    }
+    if (ConValor(op) && !tieneValor) {
+      if (i + 1 >= argc) {
+        error = "falta el valor de " + op;
+        return std::nullopt;
+      }
+      valor = argv[++i];
+    } else if (!ConValor(op) && tieneValor) {
+      error = op + " no lleva valor";
+      return std::nullopt;
+    }
+    bool bien = true;
+    if (op == "--raw") {
+      o.raw = true;
+      bien = Tamano(valor, o.rawAncho, o.rawAlto);
+    } else if (op == "--ptile") {
+      bien = Porcentaje(valor, o.ptile);
+    } else if (op == "--json") {
+      o.json = true;
+    } else if (op == "--method") {
+      o.metodo = BuscarMetodo(valor);
+      bien = o.metodo != nullptr;
+    } else if (op == "--level") {
+      unsigned t = 0;
+      bien = Entero(valor, 255, t);
+      o.nivel = static_cast<int>(t);
+    } else if (op == "--output-format") {
+      bien = valor == "bmp" || valor == "raw";
+      o.salidaRaw = valor == "raw";
+    } else if (op == "-j") {
+      bien = Entero(valor, kMaxNumero, o.trabajos) && o.trabajos >= 1;
+    } else if (op == "--threads") {
+      unsigned n = 0;
+      bien = Entero(valor, kMaxNumero, n) && n >= 1;
+      o.hilos = n;
+    } else if (op == "-o") {
+      bien = !valor.empty();
+      o.salida = valor;
+    }
+    if (!bien) {
+      error = "valor no válido para " + op + ": " + valor;
+      return std::nullopt;
+    }
+  }
+
+  switch (o.comando) {
+    case Comando::Methods:
+      if (!o.archivos.empty()) error = "'methods' no lleva archivos";
+      break;
+    case Comando::Thresholds:
+      if (o.archivos.empty()) error = "falta FILE";
+      break;
+    case Comando::Threshold:
+      if (!o.metodo) error = "falta --method NAME";
+      else if (o.archivos.size() != 1) error = "se espera un FILE";
+      break;
+    case Comando::Histogram:
+      if (o.archivos.size() != 1) error = "se espera un FILE";
+      break;
+    case Comando::Binarize:
+      if (!o.metodo == !o.nivel) error = "se espera --method NAME o --level T";
+      else if (o.salida.empty()) error = "falta -o OUT";
+      else if (o.archivos.empty()) error = "falta FILE";
+      break;
+  }
+  if (!error.empty()) return std::nullopt;
+  return o;
+}
+
+}  // namespace korvis::cli

@@ -1,0 +1,36 @@
+// The command line of korvis-cli: command, options, files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "methods/catalogo.h"
+
+namespace korvis::cli {
+
+enum class Comando { Methods, Thresholds, Threshold, Histogram, Binarize };
+
+struct Opciones {
+  Comando comando = Comando::Methods;
+  bool raw = false;
+  unsigned rawAncho = 0, rawAlto = 0;
+  double ptile = 50.0;  // percent, 0..100
+  bool json = false;
+  const Metodo* metodo = nullptr;
+  std::optional<int> nivel;  // --level T
+  bool salidaRaw = false;    // --output-format raw
+  unsigned trabajos = 0;     // -j N; 0 = number of cores
+  std::optional<unsigned> hilos;  // --threads N
+  std::string salida;        // -o OUT
+  std::vector<std::string> archivos;
+  bool ayuda = false;
+};
+
+// Parses argv; on wrong usage returns nothing and puts the reason in `error`.
+std::optional<Opciones> Analizar(int argc, char** argv, std::string& error);
+
+// The usage text (printed to stderr on wrong usage, stdout for --help).
+const char* TextoUso();
+
+}  // namespace korvis::cli

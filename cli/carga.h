@@ -1,0 +1,13 @@
+// Loading one FILE of the command line, as a bitmap or (--raw) raw bytes.
+#pragma once
+
+#include <string>
+
+#include "cli/argumentos.h"
+#include "image/documento.h"
+
+namespace korvis::cli {
+
+ResultadoAbrir Cargar(const std::string& archivo, const Opciones& o);
+
+}  // namespace korvis::cli

@@ -1,0 +1,98 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/carga.h"
+#include "cli/comandos.h"
+#include "cli/informe.h"
+#include "cli/lote.h"
+#include "image/mensajes.h"
+#include "image/metodo.h"
+#include "methods/hilos.h"
+
+namespace korvis::cli {
+namespace {
+
+// "camera.bmp" -> "camera"; a leading dot does not start an extension.
+std::string SinExtension(const std::string& titulo) {
+  const size_t punto = titulo.rfind('.');
+  return punto == std::string::npos || punto == 0 ? titulo : titulo.substr(0, punto);
+}
+
+bool EsCarpeta(const std::string& ruta) {
+  struct stat st;
+  return stat(ruta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Loads, picks the level, binarizes a copy and saves it (overwriting any
+// existing result: a script asks for OUT explicitly).
+bool Binarizar(const std::string& archivo, const std::string& destino, const Opciones& o) {
+  ResultadoAbrir r = Cargar(archivo, o);
+  if (!r.documento) {
+    ErroresArchivo(archivo, r.mensajes);
+    return false;
+  }
+  const int nivel = o.nivel ? *o.nivel : UmbralDe(*r.documento, *o.metodo, o.ptile / 100.0);
+  std::unique_ptr<DocumentoImagen> copia = r.documento->CopiaBinarizada(nivel);
+  r.documento.reset();
+  if (!copia) {
+    ErroresArchivo(archivo, {kErrorEscribiendo});
+    return false;
+  }
+  const NombreArch nombre = DividirRuta(destino);
+  const ResultadoSalvar s = copia->SalvarDib(&nombre, o.salidaRaw ? 1 : 0, [] { return true; });
+  if (!s.Bien()) {
+    ErroresArchivo(archivo, s.mensajes);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CmdBinarize(const Opciones& o) {
+  const bool carpeta = o.archivos.size() > 1 || EsCarpeta(o.salida);
+  std::vector<std::string> destinos;
+  if (carpeta) {
+    const std::string base = o.salida.back() == '/' ? o.salida : o.salida + '/';
+    std::set<std::string> vistos;
+    for (const std::string& a : o.archivos) {
+      destinos.push_back(base + SinExtension(DividirRuta(a).titulo) +
+                         (o.salidaRaw ? ".bin.raw" : ".bin.bmp"));
+      if (!vistos.insert(destinos.back()).second) {
+        std::fprintf(stderr, "korvis-cli: dos archivos darían el mismo resultado: %s\n",
+                     destinos.back().c_str());
+        return 2;
+      }
+    }
+    // Several files write into the folder OUT, made here if it is missing; a
+    // failure to make it shows up as each file's write error.
+    if (!EsCarpeta(o.salida)) mkdir(o.salida.c_str(), 0777);
+  } else {
+    destinos.push_back(o.salida);
+  }
+
+  const unsigned nucleos = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned trabajos = o.trabajos ? o.trabajos : nucleos;
+  // Files already run in parallel: unless told otherwise, share the cores
+  // between them instead of giving every file all of them.
+  const char* entorno = std::getenv("KORVIS_THREADS");
+  if (!o.hilos && !(entorno && *entorno) && trabajos > 1 && o.archivos.size() > 1)
+    FijarHilos(std::max(1u, nucleos / std::min<unsigned>(trabajos, o.archivos.size())));
+
+  Progreso progreso(o.archivos.size());
+  const bool bien = EnLote(o.archivos.size(), trabajos, [&](size_t i) {
+    const bool r = Binarizar(o.archivos[i], destinos[i], o);
+    progreso.Avanza();
+    return r;
+  });
+  return bien ? 0 : 1;
+}
+
+}  // namespace korvis::cli

@@ -1,0 +1,16 @@
+// The five commands of korvis-cli. Each returns the exit status: 0 all done,
+// 1 some file failed.
+#pragma once
+
+#include "cli/argumentos.h"
+
+namespace korvis::cli {
+
+int CmdMethods();
+int CmdThresholds(const Opciones& o);
+int CmdThreshold(const Opciones& o);
+int CmdHistogram(const Opciones& o);
+// Returns 2 (wrong usage) when two FILEs would write the same result file.
+int CmdBinarize(const Opciones& o);
+
+}  // namespace korvis::cli

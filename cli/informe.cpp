@@ -1,0 +1,74 @@
+#include "cli/informe.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace korvis::cli {
+namespace {
+
+constexpr int kAnchoBarra = 40;
+
+std::mutex gCerrojo;
+bool gSalidaBien = true;
+bool gBarraVisible = false;  // a progress line is on stderr and must be cleared first
+
+void LimpiarBarra() {
+  if (gBarraVisible) {
+    std::fputs("\r\033[K", stderr);
+    gBarraVisible = false;
+  }
+}
+
+}  // namespace
+
+void LineaSalida(std::string_view linea) {
+  std::lock_guard<std::mutex> l(gCerrojo);
+  if (std::fwrite(linea.data(), 1, linea.size(), stdout) != linea.size() ||
+      std::fputc('\n', stdout) == EOF)
+    gSalidaBien = false;
+}
+
+void ErroresArchivo(std::string_view archivo, const Mensajes& mensajes) {
+  std::lock_guard<std::mutex> l(gCerrojo);
+  LimpiarBarra();
+  for (const std::string& m : mensajes)
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(archivo.size()), archivo.data(), m.c_str());
+}
+
+bool SalidaBien() {
+  std::lock_guard<std::mutex> l(gCerrojo);
+  return std::fflush(stdout) == 0 && gSalidaBien;
+}
+
+Progreso::Progreso(size_t total) : total_(total), activo_(total > 1 && isatty(STDERR_FILENO)) {
+  if (activo_) {
+    std::lock_guard<std::mutex> l(gCerrojo);
+    Dibuja();
+  }
+}
+
+Progreso::~Progreso() {
+  if (activo_) {
+    std::lock_guard<std::mutex> l(gCerrojo);
+    LimpiarBarra();
+  }
+}
+
+void Progreso::Avanza() {
+  std::lock_guard<std::mutex> l(gCerrojo);
+  ++hechos_;
+  if (activo_) Dibuja();
+}
+
+void Progreso::Dibuja() {
+  const int lleno = static_cast<int>(total_ ? hechos_ * kAnchoBarra / total_ : 0);
+  std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", lleno,
+               "########################################", kAnchoBarra - lleno, "", hechos_,
+               total_);
+  std::fflush(stderr);
+  gBarraVisible = true;
+}
+
+}  // namespace korvis::cli

@@ -1,0 +1,32 @@
+// What korvis-cli tells the user: lines to stdout and stderr (whole lines,
+// safe from several threads) and a progress bar on a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "image/documento.h"
+
+namespace korvis::cli {
+
+void LineaSalida(std::string_view linea);
+// One stderr line per message: "FILE: message".
+void ErroresArchivo(std::string_view archivo, const Mensajes& mensajes);
+// Whether every stdout write so far succeeded (checked once at the end).
+bool SalidaBien();
+
+class Progreso {
+ public:
+  // Draws only when stderr is a terminal and there is more than one file.
+  explicit Progreso(size_t total);
+  ~Progreso();
+  void Avanza();
+
+ private:
+  void Dibuja();
+  size_t total_;
+  size_t hechos_ = 0;
+  bool activo_;
+};
+
+}  // namespace korvis::cli

@@ -1,0 +1,19 @@
+// Minimal JSON output: string escaping and the one-line objects korvis-cli prints.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "image/documento.h"
+
+namespace korvis::cli {
+
+// `s` as a JSON string literal, quotes included. Valid UTF-8 passes through;
+// control characters become \u00XX (or \n, \t ...); a byte that is not part
+// of valid UTF-8 is taken as the Latin-1 character of that value.
+std::string CadenaJson(std::string_view s);
+
+// {"file":F,"error":M1} or, with several messages, {...,"messages":[M1,M2]}.
+std::string ErrorJson(std::string_view archivo, const Mensajes& mensajes);
+
+}  // namespace korvis::cli

@@ -1,0 +1,48 @@
+// korvis-cli: thresholds, histograms and binarization without windows, on the
+// same document and method code as the desktop program.
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "cli/argumentos.h"
+#include "cli/comandos.h"
+#include "cli/informe.h"
+#include "methods/hilos.h"
+
+namespace {
+
+constexpr int kUsoIncorrecto = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace korvis::cli;
+  // A file-size limit must make a save fail with its message, not kill us.
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  std::string error;
+  const std::optional<Opciones> o = Analizar(argc, argv, error);
+  if (!o) {
+    std::fprintf(stderr, "korvis-cli: %s\n%s", error.c_str(), TextoUso());
+    return kUsoIncorrecto;
+  }
+  if (o->ayuda) {
+    std::fputs(TextoUso(), stdout);
+    return 0;
+  }
+  if (o->hilos) korvis::FijarHilos(*o->hilos);
+
+  int estado = 0;
+  switch (o->comando) {
+    case Comando::Methods: estado = CmdMethods(); break;
+    case Comando::Thresholds: estado = CmdThresholds(*o); break;
+    case Comando::Threshold: estado = CmdThreshold(*o); break;
+    case Comando::Histogram: estado = CmdHistogram(*o); break;
+    case Comando::Binarize: estado = CmdBinarize(*o); break;
+  }
+  if (!SalidaBien()) {
+    std::fputs("korvis-cli: error escribiendo la salida\n", stderr);
+    if (estado == 0) estado = 1;
+  }
+  return estado;
+}

@@ -1,0 +1,232 @@
+#include "image/bmp_lector.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace korvis {
+namespace {
+
+constexpr size_t kCabeceraArchivo = 14;
+constexpr uint32_t kCabeceraCore = 12;  // OS/2 and Windows 2 BITMAPCOREHEADER
+constexpr uint32_t kCabeceraInfo = 40;  // BITMAPINFOHEADER
+constexpr uint32_t kCabeceraV2 = 52;
+constexpr uint32_t kCabeceraV3 = 56;
+constexpr uint32_t kCabeceraV4 = 108;
+constexpr uint32_t kCabeceraV5 = 124;
+constexpr size_t kPrefijo = kCabeceraArchivo + kCabeceraV5 + 16 + 4 * TDib::kMaxColores;
+
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiRle8 = 1;
+constexpr uint32_t kBiRle4 = 2;
+constexpr uint32_t kBiBitfields = 3;
+constexpr uint32_t kBiAlphaBitfields = 6;
+
+// An RLE8 pair yields at most 255 pixels from 2 bytes; a stream claiming more
+// pixels than 128 per byte is refused before the store is allocated.
+constexpr uint64_t kMaxExpansionRle = 128;
+
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
+
+struct Cabecera {
+  uint32_t tamano = 0;  // information header size
+  int64_t ancho = 0;
+  int64_t alto = 0;     // negative: top-down
+  uint16_t planos = 0;
+  uint16_t bits = 0;
+  uint32_t compresion = kBiRgb;
+  uint32_t tamImagen = 0;
+  int32_t ppmX = 0, ppmY = 0;
+  uint32_t usados = 0, importantes = 0;
+};
+
+bool ProfundidadConocida(uint16_t bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+bool CompresionValida(uint16_t bits, uint32_t c) {
+  if (c == kBiRgb) return true;
+  switch (bits) {
+    case 4: return c == kBiRle4;
+    case 8: return c == kBiRle8;
+    case 16:
+    case 32: return c == kBiBitfields || c == kBiAlphaBitfields;
+    default: return false;
+  }
+}
+
+// Decodes an RLE8 stream into a zero-filled bottom-up store. Every run, copy
+// and delta is checked against the bitmap; anything outside it, or a stream
+// that ends before the last row is complete, is a damaged file.
+bool DecodificarRle8(const uint8_t* s, size_t n, TDib& dib) {
+  const uint32_t w = dib.Width(), h = dib.Height();
+  uint32_t x = 0, y = 0;
+  size_t p = 0;
+  while (p + 1 < n) {
+    const uint8_t a = s[p], b = s[p + 1];
+    p += 2;
+    if (a > 0) {  // run of a pixels of value b
+      if (y >= h || a > w - x) return false;
+      std::memset(dib.Fila(y) + x, b, a);
+      x += a;
+    } else if (b == 0) {  // end of line
+      x = 0;
+      if (++y > h) return false;
+    } else if (b == 1) {  // end of bitmap
+      return true;
+    } else if (b == 2) {  // delta
+      if (p + 1 >= n) return false;
+      const uint8_t dx = s[p], dy = s[p + 1];
+      p += 2;
+      if (dx > w - x || dy > h - y) return false;
+      x += dx;
+      y += dy;
+    } else {  // b literal bytes, padded to an even count
+      if (b > n - p || y >= h || b > w - x) return false;
+      std::memcpy(dib.Fila(y) + x, s + p, b);
+      x += b;
+      p += b + (b & 1u);
+    }
+  }
+  // No end-of-bitmap marker: accepted only when every row was reached.
+  return y >= h || (y == h - 1 && x == w);
+}
+
+void InvertirFilas(TDib& dib) {
+  const uint32_t h = dib.Height();
+  std::vector<uint8_t> tmp(dib.Stride());
+  for (uint32_t a = 0, b = h - 1; a < b; ++a, --b) {
+    std::memcpy(tmp.data(), dib.Fila(a), tmp.size());
+    std::memcpy(dib.Fila(a), dib.Fila(b), tmp.size());
+    std::memcpy(dib.Fila(b), tmp.data(), tmp.size());
+  }
+}
+
+std::unique_ptr<TDib> Fallo(EstadoLectura* estado, EstadoLectura e) {
+  if (estado) *estado = e;
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TDib> LectorBmp::Leer(const FuenteBytes& fuente, EstadoLectura* estado) {
+  constexpr EstadoLectura kMal = EstadoLectura::NoEsBitmap;
+  const uint64_t longitud = fuente.Longitud();
+  if (longitud < kCabeceraArchivo + 4) return Fallo(estado, kMal);
+  uint8_t pre[kPrefijo] = {};
+  const size_t enPrefijo = static_cast<size_t>(std::min<uint64_t>(longitud, kPrefijo));
+  if (!fuente.Leer(0, pre, enPrefijo)) return Fallo(estado, kMal);
+  if (pre[0] != 'B' || pre[1] != 'M') return Fallo(estado, kMal);
+  const uint64_t desplazamiento = U32(pre + 10);
+
+  Cabecera c;
+  c.tamano = U32(pre + 14);
+  const bool core = c.tamano == kCabeceraCore;
+  if (!core && c.tamano != kCabeceraInfo && c.tamano != kCabeceraV2 && c.tamano != kCabeceraV3 &&
+      c.tamano != kCabeceraV4 && c.tamano != kCabeceraV5)
+    return Fallo(estado, kMal);
+  const uint64_t finCabecera = kCabeceraArchivo + c.tamano;
+  if (finCabecera > longitud) return Fallo(estado, kMal);
+  const uint8_t* h = pre + kCabeceraArchivo;
+  if (core) {
+    c.ancho = U16(h + 4);
+    c.alto = U16(h + 6);
+    c.planos = U16(h + 8);
+    c.bits = U16(h + 10);
+  } else {
+    c.ancho = I32(h + 4);
+    c.alto = I32(h + 8);
+    c.planos = U16(h + 12);
+    c.bits = U16(h + 14);
+    c.compresion = U32(h + 16);
+    c.tamImagen = U32(h + 20);
+    c.ppmX = I32(h + 24);
+    c.ppmY = I32(h + 28);
+    c.usados = U32(h + 32);
+    c.importantes = U32(h + 36);
+  }
+  // INT_MIN cannot be negated; everything else is bounded by the 16-bit sides.
+  if (c.alto == INT32_MIN) return Fallo(estado, kMal);
+  const bool abajoArriba = c.alto > 0;
+  const uint64_t ancho = static_cast<uint64_t>(c.ancho < 0 ? 0 : c.ancho);
+  const uint64_t alto = static_cast<uint64_t>(c.alto < 0 ? -c.alto : c.alto);
+  if (ancho == 0 || alto == 0 || ancho > TDib::kMaxLado || alto > TDib::kMaxLado)
+    return Fallo(estado, kMal);
+  if (c.planos != 1 || !ProfundidadConocida(c.bits) || !CompresionValida(c.bits, c.compresion))
+    return Fallo(estado, kMal);
+  const bool rle = c.compresion == kBiRle8 || c.compresion == kBiRle4;
+  if (rle && !abajoArriba) return Fallo(estado, kMal);  // compressed files are bottom-up only
+
+  // Colour table: after the header (and the three or four masks that follow a
+  // 40-byte header with bit fields), entirely before the pixel array.
+  uint64_t inicioTabla = finCabecera;
+  if (c.tamano == kCabeceraInfo && c.compresion == kBiBitfields) inicioTabla += 12;
+  if (c.tamano == kCabeceraInfo && c.compresion == kBiAlphaBitfields) inicioTabla += 16;
+  const uint32_t maxTabla = c.bits <= 8 ? (1u << c.bits) : TDib::kMaxColores;
+  const uint32_t bytesEntrada = core ? 3 : 4;
+  uint32_t entradas;
+  if (core) {
+    entradas = c.bits <= 8 ? maxTabla : 0;
+    // Old files may carry a shorter table; the offset tells.
+    if (desplazamiento >= inicioTabla)
+      entradas = static_cast<uint32_t>(
+          std::min<uint64_t>(entradas, (desplazamiento - inicioTabla) / bytesEntrada));
+  } else {
+    if (c.usados > maxTabla) return Fallo(estado, kMal);
+    entradas = c.usados ? c.usados : (c.bits <= 8 ? maxTabla : 0);
+  }
+  const uint64_t finTabla = inicioTabla + uint64_t(entradas) * bytesEntrada;
+  if (finTabla > desplazamiento || desplazamiento >= longitud) return Fallo(estado, kMal);
+
+  // The pixel array must lie in the file.
+  const uint64_t bytesFila = (ancho * c.bits + 31) / 32 * 4;
+  const uint64_t disponible = longitud - desplazamiento;
+  if (!rle && bytesFila * alto > disponible) return Fallo(estado, kMal);
+
+  if (c.bits != 8) return Fallo(estado, EstadoLectura::OtraProfundidad);
+  if (entradas == 0) return Fallo(estado, kMal);
+
+  uint64_t bytesRle = 0;
+  if (rle) {
+    bytesRle = disponible;
+    if (c.tamImagen != 0) bytesRle = std::min<uint64_t>(bytesRle, c.tamImagen);
+    if (bytesFila * alto > kMaxExpansionRle * bytesRle) return Fallo(estado, kMal);
+  }
+
+  std::unique_ptr<TDib> dib =
+      rle ? TDib::Crear(static_cast<uint32_t>(ancho), static_cast<uint32_t>(alto), entradas)
+          : TDib::CrearSinIniciar(static_cast<uint32_t>(ancho), static_cast<uint32_t>(alto),
+                                  entradas);
+  if (!dib) return Fallo(estado, kMal);
+
+  if (finTabla > enPrefijo) return Fallo(estado, kMal);  // cannot happen: the prefix holds any table
+  for (uint32_t i = 0; i < entradas; ++i) {
+    const uint8_t* e = pre + inicioTabla + size_t(i) * bytesEntrada;
+    dib->tabla_[i] = RGBQuad{e[0], e[1], e[2], 0};
+  }
+  dib->cabecera_.pixelesPorMetroX = c.ppmX;
+  dib->cabecera_.pixelesPorMetroY = c.ppmY;
+  dib->cabecera_.coloresUsados = entradas == TDib::kMaxColores ? c.usados : entradas;
+  dib->cabecera_.coloresImportantes = c.importantes <= entradas ? c.importantes : 0;
+
+  if (rle) {
+    std::vector<uint8_t> flujo(static_cast<size_t>(bytesRle));
+    if (!fuente.Leer(desplazamiento, flujo.data(), flujo.size()) ||
+        !DecodificarRle8(flujo.data(), flujo.size(), *dib))
+      return Fallo(estado, kMal);
+  } else {
+    // The stored layout is the file's: one read straight into the store.
+    if (!fuente.Leer(desplazamiento, dib->Pixeles(), dib->TamanoPixeles()))
+      return Fallo(estado, kMal);
+    if (!abajoArriba) InvertirFilas(*dib);
+  }
+  if (estado) *estado = EstadoLectura::Bien;
+  return dib;
+}
+
+}  // namespace korvis

@@ -1,0 +1,196 @@
+#include "image/dib.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "image/bmp_lector.h"
+#include "image/escritura.h"
+
+namespace korvis {
+namespace {
+
+constexpr uint32_t kCabeceraArchivo = 14;
+constexpr uint32_t kCabeceraInfo = 40;
+
+uint32_t StrideDe(uint32_t ancho) { return (ancho + 3u) & ~3u; }
+
+bool LadosValidos(uint32_t ancho, uint32_t alto, uint32_t colores) {
+  return ancho >= 1 && ancho <= TDib::kMaxLado + 1 && alto >= 1 && alto <= TDib::kMaxLado &&
+         colores >= 1 && colores <= TDib::kMaxColores;
+}
+
+void Pon16(uint8_t*& p, uint16_t v) {
+  *p++ = uint8_t(v);
+  *p++ = uint8_t(v >> 8);
+}
+void Pon32(uint8_t*& p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) *p++ = uint8_t(v >> (8 * i));
+}
+
+class FuenteMemoria : public FuenteBytes {
+ public:
+  explicit FuenteMemoria(std::span<const uint8_t> b) : bytes_(b) {}
+  uint64_t Longitud() const override { return bytes_.size(); }
+  bool Leer(uint64_t desde, void* destino, size_t n) const override {
+    if (desde > bytes_.size() || n > bytes_.size() - desde) return false;
+    if (n) std::memcpy(destino, bytes_.data() + desde, n);
+    return true;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+};
+
+class FuenteArchivo : public FuenteBytes {
+ public:
+  FuenteArchivo(int fd, uint64_t longitud) : fd_(fd), longitud_(longitud) {}
+  uint64_t Longitud() const override { return longitud_; }
+  bool Leer(uint64_t desde, void* destino, size_t n) const override {
+    auto* d = static_cast<uint8_t*>(destino);
+    while (n > 0) {
+      const ssize_t r = pread(fd_, d, n, static_cast<off_t>(desde));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      d += r;
+      n -= static_cast<size_t>(r);
+      desde += static_cast<uint64_t>(r);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  uint64_t longitud_;
+};
+
+}  // namespace
+
+constexpr size_t kMapeoMinimo = size_t(2) << 20;  // below this, the ordinary heap
+
+void TDib::LiberarPixeles::operator()(uint8_t* p) const {
+  if (bytes >= kMapeoMinimo) munmap(p, bytes);
+  else delete[] p;
+}
+
+TDib::Pixeles_t TDib::Reservar(size_t bytes) {
+  if (bytes < kMapeoMinimo) return Pixeles_t(new (std::nothrow) uint8_t[bytes], LiberarPixeles{bytes});
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return Pixeles_t(nullptr, LiberarPixeles{0});
+  madvise(p, bytes, MADV_HUGEPAGE);  // a hint; refused on kernels without it
+  return Pixeles_t(static_cast<uint8_t*>(p), LiberarPixeles{bytes});
+}
+
+TDib::TDib(uint32_t ancho, uint32_t alto, uint32_t colores, Pixeles_t pixeles)
+    : ancho_(ancho), alto_(alto), stride_(StrideDe(ancho)), colores_(colores),
+      pixeles_(std::move(pixeles)) {}
+
+TDib::TDib(const TDib& otro)
+    : ancho_(otro.ancho_), alto_(otro.alto_), stride_(otro.stride_), colores_(otro.colores_),
+      cabecera_(otro.cabecera_),
+      pixeles_(Reservar(otro.TamanoPixeles())) {
+  if (!pixeles_) throw std::bad_alloc();
+  std::memcpy(tabla_, otro.tabla_, sizeof tabla_);
+  std::memcpy(pixeles_.get(), otro.pixeles_.get(), TamanoPixeles());
+}
+
+TDib::~TDib() = default;
+
+std::unique_ptr<TDib> TDib::CrearSinIniciar(uint32_t ancho, uint32_t alto, uint32_t colores) {
+  if (!LadosValidos(ancho, alto, colores)) return nullptr;
+  const size_t bytes = size_t(StrideDe(ancho)) * alto;
+  Pixeles_t pixeles = Reservar(bytes);
+  if (!pixeles) return nullptr;
+  return std::unique_ptr<TDib>(new TDib(ancho, alto, colores, std::move(pixeles)));
+}
+
+std::unique_ptr<TDib> TDib::Crear(uint32_t ancho, uint32_t alto, uint32_t colores) {
+  std::unique_ptr<TDib> dib = CrearSinIniciar(ancho, alto, colores);
+  if (dib) std::memset(dib->Pixeles(), 0, dib->TamanoPixeles());
+  return dib;
+}
+
+std::unique_ptr<TDib> TDib::DesdeBytes(std::span<const uint8_t> bytes, EstadoLectura* estado) {
+  return LectorBmp::Leer(FuenteMemoria(bytes), estado);
+}
+
+std::unique_ptr<TDib> TDib::DesdeArchivo(const std::string& ruta, EstadoLectura* estado) {
+  const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (estado) *estado = EstadoLectura::NoEsBitmap;
+    return nullptr;
+  }
+  struct stat st;
+  std::unique_ptr<TDib> dib;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    dib = LectorBmp::Leer(FuenteArchivo(fd, static_cast<uint64_t>(st.st_size)), estado);
+  } else if (estado) {
+    *estado = EstadoLectura::NoEsBitmap;
+  }
+  close(fd);
+  return dib;
+}
+
+void TDib::SetColor(uint32_t indice, RGBQuad color) {
+  if (indice < colores_) tabla_[indice] = RGBQuad{color.azul, color.verde, color.rojo, 0};
+}
+
+namespace {
+
+// File header, 40-byte information header and colour table of `dib`.
+std::vector<uint8_t> Cabeceras(const TDib& dib) {
+  const uint32_t colores = dib.NumColores();
+  const uint32_t desplazamiento = kCabeceraArchivo + kCabeceraInfo + 4 * colores;
+  const uint64_t tamImagen = dib.TamanoPixeles();
+  const uint64_t total = desplazamiento + tamImagen;
+  const CabeceraInfo& c = dib.Cabecera();
+  // A full table keeps the count field as read (0 or 256); a short one states its size.
+  const uint32_t usados = colores == TDib::kMaxColores && c.coloresUsados == 0 ? 0 : colores;
+  std::vector<uint8_t> v(desplazamiento);
+  uint8_t* p = v.data();
+  *p++ = 'B';
+  *p++ = 'M';
+  Pon32(p, total > UINT32_MAX ? 0 : static_cast<uint32_t>(total));  // size field cannot hold > 4 GB
+  Pon32(p, 0);
+  Pon32(p, desplazamiento);
+  Pon32(p, kCabeceraInfo);
+  Pon32(p, dib.Width());
+  Pon32(p, dib.Height());  // positive: bottom-up
+  Pon16(p, 1);
+  Pon16(p, 8);
+  Pon32(p, 0);  // BI_RGB: written uncompressed whatever was read
+  Pon32(p, tamImagen > UINT32_MAX ? 0 : static_cast<uint32_t>(tamImagen));
+  Pon32(p, static_cast<uint32_t>(c.pixelesPorMetroX));
+  Pon32(p, static_cast<uint32_t>(c.pixelesPorMetroY));
+  Pon32(p, usados);
+  Pon32(p, c.coloresImportantes <= colores ? c.coloresImportantes : 0);
+  for (uint32_t i = 0; i < colores; ++i) {
+    const RGBQuad& q = dib.Colores()[i];
+    *p++ = q.azul;
+    *p++ = q.verde;
+    *p++ = q.rojo;
+    *p++ = 0;
+  }
+  return v;
+}
+
+}  // namespace
+
+std::vector<uint8_t> TDib::ArchivoBmp() const {
+  std::vector<uint8_t> v = Cabeceras(*this);
+  v.insert(v.end(), pixeles_.get(), pixeles_.get() + TamanoPixeles());
+  return v;
+}
+
+bool TDib::WriteFile(const std::string& ruta) const {
+  const std::vector<uint8_t> cab = Cabeceras(*this);
+  const Pieza piezas[] = {Pieza(cab), Pieza(pixeles_.get(), TamanoPixeles())};
+  return EscribirArchivo(ruta, piezas);
+}
+
+}  // namespace korvis

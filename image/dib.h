@@ -1,0 +1,114 @@
+// TDib: an 8-bit device-independent bitmap held in memory the way the Windows
+// bitmap format lays it out: an information header, a colour table of up to
+// 256 entries, and one byte per pixel, rows bottom-up (stored row 0 is the
+// bottom row of the picture), each row padded to a multiple of 4 bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvis {
+
+// One colour-table entry, in file order (blue, green, red, reserved).
+struct RGBQuad {
+  uint8_t azul = 0;
+  uint8_t verde = 0;
+  uint8_t rojo = 0;
+  uint8_t reservado = 0;
+  bool operator==(const RGBQuad&) const = default;
+};
+
+// The information-header fields held with the pixels; written back as a
+// 40-byte header (bottom-up, uncompressed, whatever header the file had).
+struct CabeceraInfo {
+  int32_t pixelesPorMetroX = 0;
+  int32_t pixelesPorMetroY = 0;
+  uint32_t coloresUsados = 0;       // colour-count field: 0 (meaning 256) or the table size
+  uint32_t coloresImportantes = 0;  // 0 = all
+};
+
+// Outcome of reading bitmap bytes.
+enum class EstadoLectura {
+  Bien,         // read: an 8-bit bitmap (its table may still be shorter than 256)
+  NoEsBitmap,   // cannot be read as a bitmap at all (missing, damaged, not a BMP)
+  OtraProfundidad,  // a well-formed bitmap of 1, 4, 16, 24 or 32 bits per pixel
+};
+
+class TDib {
+ public:
+  static constexpr uint32_t kMaxLado = 65535;  // the image size fields are 16-bit
+  static constexpr uint32_t kMaxColores = 256;
+
+  // A bitmap of this size with `colores` table entries (all black), pixels and
+  // padding 0. Null when a side is 0, the height is above kMaxLado or the width
+  // above kMaxLado + 1 (a 65535-wide raw image is stored 65536 wide), `colores`
+  // is not 1..256, or the memory cannot be had.
+  static std::unique_ptr<TDib> Crear(uint32_t ancho, uint32_t alto,
+                                     uint32_t colores = kMaxColores);
+  // The same with the pixel array left unset: for callers that write every byte.
+  static std::unique_ptr<TDib> CrearSinIniciar(uint32_t ancho, uint32_t alto,
+                                               uint32_t colores = kMaxColores);
+
+  // Reads a whole BMP file (one read of the pixel array into its final
+  // buffer). Null with *estado saying why when it cannot be read as an 8-bit
+  // bitmap. RLE8 and top-down files are decoded into the bottom-up store.
+  static std::unique_ptr<TDib> DesdeArchivo(const std::string& ruta,
+                                            EstadoLectura* estado = nullptr);
+  // The same from the bytes of a whole BMP file (e.g. the clipboard's image/bmp).
+  static std::unique_ptr<TDib> DesdeBytes(std::span<const uint8_t> bytes,
+                                          EstadoLectura* estado = nullptr);
+
+  TDib(const TDib& otro);  // a deep copy
+  TDib& operator=(const TDib&) = delete;
+  ~TDib();
+
+  uint32_t Width() const { return ancho_; }
+  uint32_t Height() const { return alto_; }
+  uint32_t Stride() const { return stride_; }  // Width() rounded up to 4
+  size_t TamanoPixeles() const { return size_t(stride_) * alto_; }
+  uint8_t* Pixeles() { return pixeles_.get(); }
+  const uint8_t* Pixeles() const { return pixeles_.get(); }
+  // Stored row y (0 = bottom row of the picture).
+  uint8_t* Fila(uint32_t y) { return pixeles_.get() + size_t(y) * stride_; }
+  const uint8_t* Fila(uint32_t y) const { return pixeles_.get() + size_t(y) * stride_; }
+
+  uint32_t NumColores() const { return colores_; }  // 1..256
+  const RGBQuad* Colores() const { return tabla_; }
+  void SetColor(uint32_t indice, RGBQuad color);  // indices >= NumColores() are ignored
+  const CabeceraInfo& Cabecera() const { return cabecera_; }
+  CabeceraInfo& Cabecera() { return cabecera_; }
+
+  // The whole BMP file: file header, 40-byte information header, colour
+  // table, pixel array.
+  std::vector<uint8_t> ArchivoBmp() const;
+  // Writes ArchivoBmp() to `ruta` through a temporary file in the same folder,
+  // renamed over the target only when completely written and synced; false on
+  // any error, and then the old file is left as it was.
+  bool WriteFile(const std::string& ruta) const;
+
+ private:
+  // Large pixel arrays come from their own anonymous mapping (transparent huge
+  // pages where offered: far fewer page faults on first touch).
+  struct LiberarPixeles {
+    size_t bytes = 0;
+    void operator()(uint8_t* p) const;
+  };
+  using Pixeles_t = std::unique_ptr<uint8_t[], LiberarPixeles>;
+  static Pixeles_t Reservar(size_t bytes);
+
+  TDib(uint32_t ancho, uint32_t alto, uint32_t colores, Pixeles_t pixeles);
+  friend class LectorBmp;
+
+  uint32_t ancho_;
+  uint32_t alto_;
+  uint32_t stride_;
+  uint32_t colores_;
+  CabeceraInfo cabecera_;
+  RGBQuad tabla_[kMaxColores] = {};
+  Pixeles_t pixeles_;
+};
+
+}  // namespace korvis

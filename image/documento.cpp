@@ -1,0 +1,200 @@
+#include "image/documento.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "image/mensajes.h"
+#include "image/raw.h"
+#include "methods/hilos.h"
+
+namespace korvis {
+namespace {
+
+using Lut = uint8_t[256];
+
+void LlenarLut(int umbral, Lut lut) {
+  for (int v = 0; v < 256; ++v) lut[v] = v >= umbral ? 255 : 0;
+}
+
+std::string NombreBinarizado(const std::string& titulo, int umbral) {
+  return titulo + ".Bin: " + std::to_string(umbral);
+}
+
+}  // namespace
+
+DocumentoImagen::DocumentoImagen(const DocumentoImagen& copia)
+    : Tamanox(copia.Tamanox), Tamanoy(copia.Tamanoy), Nombre(copia.Nombre), Modo(0),
+      Dib(copia.Dib ? std::make_unique<TDib>(*copia.Dib) : nullptr) {}
+
+// The image part of the store: a paste may leave Tamanox/Tamanoy larger than
+// the store, so every pixel loop is bounded by both.
+static uint32_t Columnas(const DocumentoImagen& d) {
+  return d.Dib ? std::min<uint32_t>(d.Tamanox, d.Dib->Width()) : 0;
+}
+static uint32_t Filas(const DocumentoImagen& d) {
+  return d.Dib ? std::min<uint32_t>(d.Tamanoy, d.Dib->Height()) : 0;
+}
+
+bool DocumentoImagen::CargaBmp(const std::string& ruta, Mensajes& mensajes) {
+  EstadoLectura estado = EstadoLectura::NoEsBitmap;
+  std::unique_ptr<TDib> nuevo = TDib::DesdeArchivo(ruta, &estado);
+  if (estado == EstadoLectura::NoEsBitmap) return false;
+  if (estado == EstadoLectura::OtraProfundidad) {
+    // A readable bitmap whose palette cannot have 256 entries.
+    Dib.reset();
+    mensajes.emplace_back(kNo256Grises);
+    return true;
+  }
+  Tamanox = static_cast<uint16_t>(nuevo->Width());
+  Tamanoy = static_cast<uint16_t>(nuevo->Height());
+  SetupFromDib(std::move(nuevo), mensajes);
+  return true;
+}
+
+bool DocumentoImagen::CargaRaw(const std::string& ruta, unsigned tamx, unsigned tamy,
+                               Mensajes& mensajes) {
+  EstadoRaw estado = EstadoRaw::NoSePuedeAbrir;
+  std::unique_ptr<TDib> nuevo = LeerRaw(ruta, tamx, tamy, &estado);
+  switch (estado) {
+    case EstadoRaw::Bien: break;
+    case EstadoRaw::NoSePuedeAbrir: mensajes.emplace_back(kNoSePuedeAbrir); return false;
+    case EstadoRaw::TamanoIncorrecto: mensajes.emplace_back(kTamanoIncorrecto); return false;
+    case EstadoRaw::SinMemoria: return false;
+  }
+  Tamanox = static_cast<uint16_t>(tamx);
+  Tamanoy = static_cast<uint16_t>(tamy);
+  SetupFromDib(std::move(nuevo), mensajes);
+  return true;
+}
+
+void DocumentoImagen::SetupFromDib(std::unique_ptr<TDib> dib, Mensajes& mensajes) {
+  Dib = std::move(dib);
+  if (Dib && Dib->NumColores() != TDib::kMaxColores) {
+    mensajes.emplace_back(kNo256Grises);
+    Dib.reset();
+  }
+}
+
+void DocumentoImagen::GetHisto(uint32_t histo[256]) const {
+  std::fill(histo, histo + 256, 0u);
+  const uint32_t columnas = Columnas(*this), filas = Filas(*this);
+  // Four interleaved tables keep runs of equal pixels from stalling on one counter.
+  uint32_t parcial[4][256] = {};
+  for (uint32_t y = 0; y < filas; ++y) {
+    const uint8_t* f = Dib->Fila(y);
+    uint32_t c = 0;
+    for (; c + 4 <= columnas; c += 4) {
+      ++parcial[0][f[c]];
+      ++parcial[1][f[c + 1]];
+      ++parcial[2][f[c + 2]];
+      ++parcial[3][f[c + 3]];
+    }
+    for (; c < columnas; ++c) ++parcial[0][f[c]];
+  }
+  for (int v = 0; v < 256; ++v)
+    histo[v] = parcial[0][v] + parcial[1][v] + parcial[2][v] + parcial[3][v];
+}
+
+void DocumentoImagen::Binariza(int umbral) {
+  Lut lut;
+  LlenarLut(umbral, lut);
+  const uint32_t columnas = Columnas(*this), filas = Filas(*this);
+  if (filas > 0) {
+    ParaFilas(filas, Hilos(), [&](uint32_t primera, uint32_t ultima, unsigned) {
+      for (uint32_t y = primera; y < ultima; ++y) {
+        uint8_t* f = Dib->Fila(y);
+        for (uint32_t c = 0; c < columnas; ++c) f[c] = lut[f[c]];
+      }
+    });
+  }
+  Nombre.titulo = NombreBinarizado(Nombre.titulo, umbral);
+}
+
+std::unique_ptr<DocumentoImagen> DocumentoImagen::CopiaBinarizada(int umbral) const {
+  auto copia = std::make_unique<DocumentoImagen>();
+  copia->Tamanox = Tamanox;
+  copia->Tamanoy = Tamanoy;
+  copia->Nombre = Nombre;
+  copia->Modo = 0;
+  if (Dib) {
+    copia->Dib = TDib::CrearSinIniciar(Dib->Width(), Dib->Height(), Dib->NumColores());
+    if (!copia->Dib) return nullptr;
+    for (uint32_t i = 0; i < Dib->NumColores(); ++i) copia->Dib->SetColor(i, Dib->Colores()[i]);
+    copia->Dib->Cabecera() = Dib->Cabecera();
+    Lut lut;
+    LlenarLut(umbral, lut);
+    const uint32_t columnas = Columnas(*this), filas = Filas(*this);
+    const uint32_t stride = Dib->Stride();
+    // Image pixels go through the table; padding, extra columns and any rows
+    // beyond Tamanoy are copied as they are.
+    ParaFilas(Dib->Height(), Hilos(), [&](uint32_t primera, uint32_t ultima, unsigned) {
+      for (uint32_t y = primera; y < ultima; ++y) {
+        const uint8_t* o = Dib->Fila(y);
+        uint8_t* d = copia->Dib->Fila(y);
+        const uint32_t hasta = y < filas ? columnas : 0;
+        for (uint32_t c = 0; c < hasta; ++c) d[c] = lut[o[c]];
+        std::memcpy(d + hasta, o + hasta, stride - hasta);
+      }
+    });
+  }
+  copia->Nombre.titulo = NombreBinarizado(Nombre.titulo, umbral);
+  return copia;
+}
+
+FilasEmpaquetadas DocumentoImagen::Empaquetadas() const {
+  FilasEmpaquetadas f;
+  if (!Dib) return f;
+  const uint32_t columnas = Columnas(*this), filas = Filas(*this);
+  f.ancho_ = static_cast<uint16_t>(columnas);
+  f.alto_ = static_cast<uint16_t>(filas);
+  if (Dib->Stride() == columnas) {
+    f.datos_ = Dib->Pixeles();
+    return f;
+  }
+  f.propio_ = std::make_unique_for_overwrite<uint8_t[]>(size_t(columnas) * filas);
+  for (uint32_t y = 0; y < filas; ++y)
+    std::memcpy(f.propio_.get() + size_t(y) * columnas, Dib->Fila(y), columnas);
+  f.datos_ = f.propio_.get();
+  return f;
+}
+
+ResultadoSalvar DocumentoImagen::SalvarDib(const NombreArch* nomb, unsigned long ind,
+                                           const std::function<bool()>& confirmarSobrescribir) {
+  ResultadoSalvar r;
+  if (nomb) Nombre = *nomb;  // the new name is taken before any question
+  const std::string ruta = Nombre.Ruta();
+  struct stat st;
+  if (stat(ruta.c_str(), &st) == 0 && !(confirmarSobrescribir && confirmarSobrescribir())) {
+    r.cancelado = true;
+    return r;
+  }
+  bool bien = false;
+  if (Dib) {
+    bien = ind == 0 ? Dib->WriteFile(ruta) : EscribirRaw(ruta, *Dib, Columnas(*this), Filas(*this));
+  }
+  if (!bien) r.mensajes.emplace_back(kErrorEscribiendo);
+  return r;
+}
+
+ResultadoAbrir Abrir(const NombreArch& nombre, TipoArchivo tipo, uint16_t tamx, uint16_t tamy) {
+  ResultadoAbrir r;
+  auto doc = std::make_unique<DocumentoImagen>();
+  // Opened by the full path: the current folder is never relied on.
+  const std::string ruta = nombre.Ruta();
+  if (tipo == TipoArchivo::Bmp) {
+    if (!doc->CargaBmp(ruta, r.mensajes)) r.mensajes.emplace_back(kNoEsBitmap);
+    else if (doc->Dib) doc->Modo = 1;
+  } else {
+    if (!doc->CargaRaw(ruta, tamx, tamy, r.mensajes)) r.mensajes.emplace_back(kVerifiqueFormato);
+    else if (doc->Dib) doc->Modo = 2;
+  }
+  if (doc->Dib) {
+    doc->Nombre = nombre;
+    r.documento = std::move(doc);
+  }
+  return r;
+}
+
+}  // namespace korvis

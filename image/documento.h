@@ -1,0 +1,111 @@
+// The plain image document: one 8-bit image (the pixel store `Dib`), its
+// image size, its file name and where it came from. It reads and writes the
+// bitmap and raw formats, counts the histogram, binarizes, hands out the
+// packed pixel rows and copies itself. Failures come back as the message
+// texts of mensajes.h, in the order the window shows them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/dib.h"
+#include "image/nombre_arch.h"
+
+namespace korvis {
+
+using Mensajes = std::vector<std::string>;
+
+enum class TipoArchivo { Bmp, Raw };
+
+// The image's pixels as Tamanoy rows of exactly Tamanox bytes, bottom row
+// first, nothing between rows. A view of the store when its stride equals
+// Tamanox, else an owned packed copy. Valid while the document is unchanged.
+class FilasEmpaquetadas {
+ public:
+  const uint8_t* Datos() const { return datos_; }
+  uint16_t Alto() const { return alto_; }    // rows: Tamanoy
+  uint16_t Ancho() const { return ancho_; }  // bytes a row: Tamanox
+  bool EsVista() const { return !propio_; }
+
+ private:
+  friend class DocumentoImagen;
+  const uint8_t* datos_ = nullptr;
+  uint16_t alto_ = 0;
+  uint16_t ancho_ = 0;
+  std::unique_ptr<uint8_t[]> propio_;
+};
+
+struct ResultadoSalvar {
+  bool cancelado = false;  // the file existed and the caller answered Cancel
+  Mensajes mensajes;       // {"ERROR escribiendo en disco"} when writing failed
+  bool Bien() const { return !cancelado && mensajes.empty(); }
+};
+
+class DocumentoImagen {
+ public:
+  uint16_t Tamanox = 0;  // image width (columns); <= Dib->Width()
+  uint16_t Tamanoy = 0;  // image height (rows); == Dib->Height()
+  NombreArch Nombre;
+  int8_t Modo = 0;  // 0 made in the program, 1 bitmap file, 2 raw file
+  std::unique_ptr<TDib> Dib;  // null when the document holds no image
+
+  DocumentoImagen() = default;
+  // A copy shares nothing with its source and has Modo 0.
+  DocumentoImagen(const DocumentoImagen& copia);
+  DocumentoImagen& operator=(const DocumentoImagen&) = delete;
+
+  // Reads a bitmap file. False when it cannot be read as a bitmap (the caller
+  // reports "La imagen no es Windows Bitmap"); true otherwise, also when the
+  // 256-entry check refused it (Dib is then null and `mensajes` holds
+  // "No es Bitmap de 256 grises").
+  bool CargaBmp(const std::string& ruta, Mensajes& mensajes);
+  // Reads tamy rows of tamx bytes, top row first; stored tamx rounded up to 8
+  // wide with a grey-ramp table. False with "No se puede abrir el fichero" or
+  // "Tamaño incorrecto" in `mensajes` (or nothing, when memory is short).
+  bool CargaRaw(const std::string& ruta, unsigned tamx, unsigned tamy, Mensajes& mensajes);
+  // Takes `dib` as the pixel store if its table has 256 entries; otherwise
+  // adds "No es Bitmap de 256 grises" and leaves Dib null. Tamanox and
+  // Tamanoy are set by the caller.
+  void SetupFromDib(std::unique_ptr<TDib> dib, Mensajes& mensajes);
+
+  // histo[v] = number of image pixels of value v (padding and the extra
+  // columns of raw-built stores are not counted).
+  void GetHisto(uint32_t histo[256]) const;
+  // Pixels >= umbral become 255, the others 0 (padding and extra columns
+  // unchanged); titulo becomes "<titulo>.Bin: <umbral>".
+  void Binariza(int umbral);
+  // The copy constructor and Binariza in one pass over the pixels.
+  std::unique_ptr<DocumentoImagen> CopiaBinarizada(int umbral) const;
+  FilasEmpaquetadas Empaquetadas() const;
+
+  // Saves to the document's own name (nomb null) or takes *nomb as its name
+  // first. ind 0 writes a bitmap file, any other value raw bytes (Tamanox x
+  // Tamanoy, top row first). When the target exists, asks
+  // confirmarSobrescribir (the "Archivo ya existe\n¿Sobrescribir?" question);
+  // false means Cancel and nothing is written. Writing goes through a
+  // temporary file renamed over the target, so a failed save leaves the old
+  // file intact; any failure gives "ERROR escribiendo en disco".
+  ResultadoSalvar SalvarDib(const NombreArch* nomb, unsigned long ind,
+                            const std::function<bool()>& confirmarSobrescribir);
+};
+
+struct ResultadoAbrir {
+  std::unique_ptr<DocumentoImagen> documento;  // null when nothing was loaded
+  Mensajes mensajes;  // every message to show, in order
+};
+
+// What the window's constructor from a file name does once the file type is
+// known: loads `nombre` (opened by its full path) as a bitmap, or as raw bytes
+// of tamx x tamy. On success Modo is 1 or 2 and Nombre is `nombre`. Messages:
+//   bitmap unreadable   {"La imagen no es Windows Bitmap"}
+//   not 256 entries     {"No es Bitmap de 256 grises"}
+//   raw unopenable      {"No se puede abrir el fichero", "Verifique el formato"}
+//   raw short / 0 side  {"Tamaño incorrecto", "Verifique el formato"}
+//   raw out of memory   {"Verifique el formato"}
+ResultadoAbrir Abrir(const NombreArch& nombre, TipoArchivo tipo, uint16_t tamx = 0,
+                     uint16_t tamy = 0);
+
+}  // namespace korvis

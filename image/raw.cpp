@@ -1,0 +1,88 @@
+#include "image/raw.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "image/escritura.h"
+
+namespace korvis {
+namespace {
+
+constexpr uint32_t kAlineacionRaw = 8;  // raw images are stored a multiple of 8 wide
+constexpr size_t kMaxIov = IOV_MAX;
+
+// Reads file rows straight into their stored rows (bottom-up) with preadv.
+bool LeerFilas(int fd, TDib& dib, uint32_t tamx, uint32_t tamy) {
+  std::vector<iovec> iov;
+  off_t desde = 0;
+  uint32_t fila = 0;  // next file row (0 = top)
+  while (fila < tamy) {
+    iov.clear();
+    for (; fila < tamy && iov.size() < kMaxIov; ++fila)
+      iov.push_back({dib.Fila(tamy - 1 - fila), tamx});
+    size_t hechos = 0;
+    while (hechos < iov.size()) {
+      const ssize_t n = preadv(fd, iov.data() + hechos, static_cast<int>(iov.size() - hechos), desde);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      desde += n;
+      size_t resto = static_cast<size_t>(n);
+      while (hechos < iov.size() && resto >= iov[hechos].iov_len) resto -= iov[hechos++].iov_len;
+      if (hechos < iov.size()) {
+        iov[hechos].iov_base = static_cast<uint8_t*>(iov[hechos].iov_base) + resto;
+        iov[hechos].iov_len -= resto;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TDib> LeerRaw(const std::string& ruta, unsigned tamx, unsigned tamy,
+                              EstadoRaw* estado) {
+  auto fallo = [estado](EstadoRaw e) {
+    if (estado) *estado = e;
+    return std::unique_ptr<TDib>();
+  };
+  const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fallo(EstadoRaw::NoSePuedeAbrir);
+  struct Cierre {
+    int fd;
+    ~Cierre() { close(fd); }
+  } cierre{fd};
+  struct stat st;
+  // Only regular files have a length to check; a folder or device is not a raw file.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fallo(EstadoRaw::NoSePuedeAbrir);
+  // A side of 0 is no image: refused like a file too short for its size.
+  if (tamx == 0 || tamy == 0 || tamx > TDib::kMaxLado || tamy > TDib::kMaxLado ||
+      static_cast<uint64_t>(st.st_size) < uint64_t(tamx) * tamy)
+    return fallo(EstadoRaw::TamanoIncorrecto);
+  const uint32_t tamxx = (tamx + kAlineacionRaw - 1) / kAlineacionRaw * kAlineacionRaw;
+  std::unique_ptr<TDib> dib = TDib::CrearSinIniciar(tamxx, tamy);
+  if (!dib) return fallo(EstadoRaw::SinMemoria);
+  if (!LeerFilas(fd, *dib, tamx, tamy)) return fallo(EstadoRaw::TamanoIncorrecto);
+  // Columns beyond tamx belong to the store, not the image: made black.
+  if (tamxx > tamx)
+    for (uint32_t y = 0; y < tamy; ++y) std::memset(dib->Fila(y) + tamx, 0, tamxx - tamx);
+  for (uint32_t k = 0; k < TDib::kMaxColores; ++k)
+    dib->SetColor(k, RGBQuad{uint8_t(k), uint8_t(k), uint8_t(k), 0});
+  if (estado) *estado = EstadoRaw::Bien;
+  return dib;
+}
+
+bool EscribirRaw(const std::string& ruta, const TDib& dib, uint32_t columnas, uint32_t filas) {
+  std::vector<Pieza> piezas;
+  piezas.reserve(filas);
+  for (uint32_t r = 0; r < filas; ++r) piezas.emplace_back(dib.Fila(filas - 1 - r), columnas);
+  return EscribirArchivo(ruta, piezas);
+}
+
+}  // namespace korvis

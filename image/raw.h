@@ -1,0 +1,25 @@
+// Raw files ("Tiras de bits"): no header, rows of one byte per pixel, top row
+// of the picture first, nothing between rows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "image/dib.h"
+
+namespace korvis {
+
+enum class EstadoRaw { Bien, NoSePuedeAbrir, TamanoIncorrecto, SinMemoria };
+
+// Reads tamy rows of tamx bytes (surplus bytes ignored) into a store tamx
+// rounded up to 8 wide with a grey-ramp table; the extra columns are 0. The
+// file's length is checked before the store is allocated.
+std::unique_ptr<TDib> LeerRaw(const std::string& ruta, unsigned tamx, unsigned tamy,
+                              EstadoRaw* estado);
+
+// Writes the first `columnas` bytes of the first `filas` stored rows, top row
+// of the picture first, whole or not at all.
+bool EscribirRaw(const std::string& ruta, const TDib& dib, uint32_t columnas, uint32_t filas);
+
+}  // namespace korvis

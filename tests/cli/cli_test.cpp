@@ -1,0 +1,238 @@
+// korvis-cli run as a program on fixtures made here: each command, its
+// output lines and JSON, error lines and exit statuses, batch into a folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "image/documento.h"
+#include "image/mensajes.h"
+#include "image/metodo.h"
+#include "methods/catalogo.h"
+#include "tests/image/fixture_bmp.h"
+
+namespace korvis {
+namespace {
+
+struct Salida {
+  std::string out, err;
+  int estado = -1;
+};
+
+// Runs korvis-cli with `args`, stdout and stderr captured in files.
+Salida Ejecutar(const std::vector<std::string>& args) {
+  prueba::Carpeta tmp;
+  const std::string fo = tmp / "out", fe = tmp / "err";
+  const pid_t p = fork();
+  if (p == 0) {
+    const int o = open(fo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = open(fe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, 1);
+    dup2(e, 2);
+    std::vector<char*> argv{const_cast<char*>(KORVIS_CLI)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KORVIS_CLI, argv.data());
+    _exit(127);
+  }
+  Salida s;
+  int st = 0;
+  waitpid(p, &st, 0);
+  s.estado = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  const auto leer = [](const std::string& r) {
+    const std::vector<uint8_t> b = prueba::Leer(r);
+    return std::string(b.begin(), b.end());
+  };
+  s.out = leer(fo);
+  s.err = leer(fe);
+  return s;
+}
+
+std::vector<std::string> Lineas(const std::string& s) {
+  std::vector<std::string> v;
+  std::istringstream in(s);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+// 9 x 4 picture with varied levels (stride 12, so the packed rows are a copy).
+prueba::BmpFalso Imagen() {
+  return prueba::BmpGris(9, 4, [](int r, int c) { return (r * 61 + c * 29) % 256; }, 200);
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bmp = dir / "camera.bmp";
+    prueba::Escribir(bmp, Imagen().Bytes());
+    doc = Abrir(DividirRuta(bmp), TipoArchivo::Bmp).documento;
+    ASSERT_TRUE(doc);
+  }
+  prueba::Carpeta dir;
+  std::string bmp;
+  std::unique_ptr<DocumentoImagen> doc;
+};
+
+TEST_F(Cli, Methods) {
+  const Salida s = Ejecutar({"methods"});
+  EXPECT_EQ(s.estado, 0);
+  const auto l = Lineas(s.out);
+  ASSERT_EQ(l.size(), Catalogo().size());
+  EXPECT_EQ(l[0], "Ptile\tP-tile");
+  for (size_t i = 0; i < l.size(); ++i)
+    EXPECT_EQ(l[i], std::string(Catalogo()[i].nombre) + "\t" + std::string(Catalogo()[i].menu));
+}
+
+TEST_F(Cli, UsoIncorrectoSale2ConTextoDeUso) {
+  const std::vector<std::vector<std::string>> casos = {
+      {},
+      {"bogus"},
+      {"methods", "extra"},
+      {"threshold", bmp},
+      {"threshold", "--method", "Nope", bmp},
+      {"threshold", "--method", "otsu", bmp, bmp},
+      {"thresholds"},
+      {"thresholds", "--ptile", "101", bmp},
+      {"thresholds", "--ptile", "-1", bmp},
+      {"thresholds", "--ptile", "abc", bmp},
+      {"thresholds", "--raw", "5", bmp},
+      {"thresholds", "--raw", "5x70000", bmp},
+      {"thresholds", "--level", "3", bmp},
+      {"histogram", "--ptile", "3", bmp},
+      {"binarize", "--level", "300", "-o", dir / "x.bmp", bmp},
+      {"binarize", "--method", "otsu", "--level", "3", "-o", dir / "x.bmp", bmp},
+      {"binarize", "--level", "3", bmp},
+      {"binarize", "--level", "3", "-o", dir / "x.bmp"},
+      {"binarize", "--level", "3", "--output-format", "png", "-o", dir / "x.bmp", bmp},
+      {"binarize", "--level", "3", "-j", "0", "-o", dir / "x.bmp", bmp},
+      {"histogram", "--threads", "x", bmp},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    const Salida s = Ejecutar(c);
+    EXPECT_EQ(s.estado, 2);
+    EXPECT_NE(s.err.find("korvis-cli binarize"), std::string::npos);  // the usage text
+    EXPECT_EQ(s.out, "");
+  }
+  EXPECT_EQ(dir.Entradas(), 1u);  // nothing was written
+}
+
+TEST_F(Cli, ThresholdsIgualQueElNucleo) {
+  const Salida s = Ejecutar({"thresholds", "--ptile", "25", bmp});
+  EXPECT_EQ(s.estado, 0);
+  EXPECT_EQ(s.err, "");
+  const auto l = Lineas(s.out);
+  ASSERT_EQ(l.size(), Catalogo().size());
+  std::string json = "{\"file\":\"" + bmp + "\",\"width\":9,\"height\":4,\"thresholds\":{";
+  for (size_t i = 0; i < l.size(); ++i) {
+    const Metodo& m = Catalogo()[i];
+    const int nivel = UmbralDe(*doc, m, 0.25);
+    EXPECT_EQ(l[i], std::string(m.nombre) + " " + std::to_string(nivel));
+    json += (i ? ",\"" : "\"") + std::string(m.nombre) + "\":" + std::to_string(nivel);
+  }
+  const Salida j = Ejecutar({"thresholds", "--json", "--ptile", "25", bmp});
+  EXPECT_EQ(j.estado, 0);
+  EXPECT_EQ(j.out, json + "}}\n");
+
+  const Salida t = Ejecutar({"threshold", "--method", "oTsU", "--ptile=25", bmp});
+  EXPECT_EQ(t.estado, 0);
+  EXPECT_EQ(t.out, std::to_string(UmbralDe(*doc, *BuscarMetodo("Otsu"))) + "\n");
+  const Salida p = Ejecutar({"threshold", "--method", "ptile", "--ptile", "25", bmp});
+  EXPECT_EQ(p.out, std::to_string(UmbralDe(*doc, *BuscarMetodo("Ptile"), 0.25)) + "\n");
+}
+
+TEST_F(Cli, ErroresPorArchivoYEnJson) {
+  prueba::Escribir(dir / "corto.raw", std::vector<uint8_t>(10, 1));
+  prueba::Escribir(dir / "malo.bmp", {'B', 'M', 1, 2});
+  // A name with a quote, a backslash, a control character and non-ASCII text.
+  const std::string raro = dir / "a\"b\\c\x01" "ñ.bmp";
+  prueba::Escribir(raro, Imagen().Bytes());
+
+  const Salida s = Ejecutar({"thresholds", "--json", dir / "malo.bmp", raro});
+  EXPECT_EQ(s.estado, 1);
+  const auto l = Lineas(s.out);
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0], "{\"file\":\"" + dir.Ruta() + "malo.bmp\",\"error\":\"La imagen no es Windows Bitmap\"}");
+  EXPECT_EQ(l[1].rfind("{\"file\":\"" + dir.Ruta() + "a\\\"b\\\\c\\u0001ñ.bmp\",\"width\":9,", 0), 0u) << l[1];
+  EXPECT_EQ(s.err, dir / "malo.bmp: La imagen no es Windows Bitmap\n");
+
+  const Salida r = Ejecutar({"histogram", "--json", "--raw", "4x3", dir / "corto.raw"});
+  EXPECT_EQ(r.estado, 1);
+  EXPECT_EQ(r.out, "{\"file\":\"" + dir / "corto.raw" +
+                       "\",\"error\":\"Tamaño incorrecto\",\"messages\":[\"Tamaño incorrecto\","
+                       "\"Verifique el formato\"]}\n");
+  EXPECT_EQ(r.err, dir / "corto.raw: Tamaño incorrecto\n" + dir / "corto.raw: Verifique el formato\n");
+
+  const Salida n = Ejecutar({"threshold", "--method", "otsu", "--raw", "4x3", dir / "no.raw"});
+  EXPECT_EQ(n.estado, 1);
+  EXPECT_EQ(n.err, dir / "no.raw: No se puede abrir el fichero\n" + dir / "no.raw: Verifique el formato\n");
+}
+
+TEST_F(Cli, Histogram) {
+  // 2 x 2 raw: levels 0, 7, 7, 255.
+  prueba::Escribir(dir / "p.raw", {0, 7, 7, 255});
+  const Salida s = Ejecutar({"histogram", "--raw", "2x2", dir / "p.raw"});
+  EXPECT_EQ(s.estado, 0);
+  const auto l = Lineas(s.out);
+  ASSERT_EQ(l.size(), 256u);
+  for (int v = 0; v < 256; ++v)
+    EXPECT_EQ(l[v], std::to_string(v) + " " + (v == 7 ? "2" : v == 0 || v == 255 ? "1" : "0"));
+  std::string json = "{\"file\":\"" + dir / "p.raw" + "\",\"histogram\":[1";
+  for (int v = 1; v < 256; ++v) json += v == 7 ? ",2" : v == 255 ? ",1" : ",0";
+  EXPECT_EQ(Ejecutar({"histogram", "--json", "--raw", "2x2", dir / "p.raw"}).out, json + "]}\n");
+}
+
+TEST_F(Cli, BinarizeUnArchivoBmpYRaw) {
+  const Salida s = Ejecutar({"binarize", "--level", "100", "-o", dir / "r.bmp", bmp});
+  EXPECT_EQ(s.estado, 0) << s.err;
+  auto r = Abrir(DividirRuta(dir / "r.bmp"), TipoArchivo::Bmp).documento;
+  ASSERT_TRUE(r);
+  const TDib& a = *doc->Dib;
+  const TDib& b = *r->Dib;
+  for (uint32_t y = 0; y < 4; ++y) {
+    for (uint32_t c = 0; c < 9; ++c) ASSERT_EQ(b.Fila(y)[c], a.Fila(y)[c] >= 100 ? 255 : 0);
+    for (uint32_t c = 9; c < 12; ++c) ASSERT_EQ(b.Fila(y)[c], 200);  // padding as in the source
+  }
+
+  // Raw output: Tamanox x Tamanoy bytes, top row first, at the method's level.
+  const Salida t = Ejecutar({"binarize", "--method", "Otsu", "--output-format", "raw", "-o", dir / "r.raw", bmp});
+  EXPECT_EQ(t.estado, 0) << t.err;
+  const int nivel = UmbralDe(*doc, *BuscarMetodo("Otsu"));
+  const std::vector<uint8_t> raw = prueba::Leer(dir / "r.raw");
+  ASSERT_EQ(raw.size(), 36u);
+  for (int fila = 0; fila < 4; ++fila)
+    for (int c = 0; c < 9; ++c) ASSERT_EQ(raw[fila * 9 + c], a.Fila(3 - fila)[c] >= nivel ? 255 : 0);
+
+  // An output folder that does not exist.
+  const Salida f = Ejecutar({"binarize", "--level", "1", "-o", dir / "no/r.bmp", bmp});
+  EXPECT_EQ(f.estado, 1);
+  EXPECT_EQ(f.err, bmp + ": ERROR escribiendo en disco\n");
+}
+
+TEST_F(Cli, BinarizeEnLoteAUnaCarpeta) {
+  prueba::Escribir(dir / "b.raw", {1, 2, 3, 200, 201, 202});
+  prueba::Escribir(dir / "malo.bmp", {'X'});
+  prueba::Escribir(dir / "c.bmp", Imagen().Bytes());
+  const std::string out = dir / "out";
+  const Salida s = Ejecutar({"binarize", "--level", "128", "-j", "2", "-o", out, bmp, dir / "malo.bmp", dir / "c.bmp"});
+  EXPECT_EQ(s.estado, 1);
+  EXPECT_EQ(s.err, dir / "malo.bmp: La imagen no es Windows Bitmap\n");
+  EXPECT_TRUE(Abrir(DividirRuta(out + "/camera.bin.bmp"), TipoArchivo::Bmp).documento);
+  EXPECT_TRUE(Abrir(DividirRuta(out + "/c.bin.bmp"), TipoArchivo::Bmp).documento);
+
+  // One file into an existing folder, raw in and raw out.
+  const Salida r = Ejecutar({"binarize", "--level", "128", "--raw", "3x2", "--output-format", "raw", "-o", out, dir / "b.raw"});
+  EXPECT_EQ(r.estado, 0) << r.err;
+  EXPECT_EQ(prueba::Leer(out + "/b.bin.raw"), (std::vector<uint8_t>{0, 0, 0, 255, 255, 255}));
+
+  // Two sources that would write the same result: wrong usage, nothing written.
+  const Salida d = Ejecutar({"binarize", "--level", "1", "-o", dir / "otra", bmp, dir / "out/../camera.bmp"});
+  EXPECT_EQ(d.estado, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir / "otra"));
+}
+
+}  // namespace
+}  // namespace korvis
