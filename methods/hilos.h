@@ -28,12 +28,20 @@ void ParaFilas(uint32_t filas, unsigned partes, F&& f) {
   }
   std::vector<std::thread> hilos;
   hilos.reserve(partes - 1);
-  for (unsigned p = 1; p < partes; ++p) {
+  unsigned p = 1;
+  for (; p < partes; ++p) {
     uint32_t a = static_cast<uint32_t>(uint64_t(filas) * p / partes);
     uint32_t b = static_cast<uint32_t>(uint64_t(filas) * (p + 1) / partes);
-    hilos.emplace_back([&f, a, b, p] { f(a, b, p); });
+    try {
+      hilos.emplace_back([&f, a, b, p] { f(a, b, p); });
+    } catch (...) {
+      break;  // no thread to be had: the calling thread does the rest below
+    }
   }
   f(0u, static_cast<uint32_t>(uint64_t(filas) / partes), 0u);
+  for (; p < partes; ++p)
+    f(static_cast<uint32_t>(uint64_t(filas) * p / partes),
+      static_cast<uint32_t>(uint64_t(filas) * (p + 1) / partes), p);
   for (auto& h : hilos) h.join();
 }
 

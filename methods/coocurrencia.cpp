@@ -1,0 +1,28 @@
+// After B. Chanda, B. B. Chaudhuri and D. Dutta Majumder, "On image
+// enhancement and threshold selection using the graylevel co-occurrence
+// matrix", Pattern Recognition Letters 3, 1985, with the valley found as the
+// deepest concavity of a histogram's convex hull (A. Rosenfeld and P. De La
+// Torre, IEEE Trans. Systems, Man, and Cybernetics 13(3), 1983).
+// Pairs of 4-adjacent pixels of nearly equal grey give a histogram of uniform
+// regions; its deepest concavity bounds the valley, and the level there where
+// pairs 25 or more levels apart peak is the first white level.
+
+#include <cstdint>
+#include <new>
+
+#include "methods/librewin.h"
+#include "methods/vecindad.h"
+
+uint8_t BIN_Coocurrencia(const uint8_t* pixeles, uint16_t alto, uint16_t ancho) {
+  // No pixels: nothing to threshold.
+  if (alto == 0 || ancho == 0) return 0;
+  try {
+    korvis::MatrizPares T;
+    korvis::ConstruirTransiciones(pixeles, alto, ancho, T);
+    korvis::MatrizPares M;
+    korvis::SumarTraspuesta(T, M);
+    return korvis::SeleccionValle(M, korvis::kTransicionCoocurrencia);
+  } catch (const std::bad_alloc&) {
+    return 0;  // the matrix memory could not be obtained: no threshold, level 0
+  }
+}

@@ -1,0 +1,51 @@
+// Grey-level pair matrices of the neighbourhood methods, and the one pass
+// over the pixels that fills each of them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace korvis {
+
+inline constexpr unsigned kNivelesPar = 256;
+
+// 256 x 256 unsigned 32-bit counters, one contiguous heap block, zero-filled
+// when made. Row i is reached with m[i] (a pointer to its 256 counters).
+// Counters wrap modulo 2^32, as 32-bit counts do.
+class MatrizPares {
+ public:
+  // Throws std::bad_alloc when the 256 KB cannot be obtained.
+  MatrizPares();
+
+  uint32_t* operator[](unsigned fila) { return celdas_.get() + fila * kNivelesPar; }
+  const uint32_t* operator[](unsigned fila) const { return celdas_.get() + fila * kNivelesPar; }
+  uint32_t* datos() { return celdas_.get(); }
+  const uint32_t* datos() const { return celdas_.get(); }
+
+  void Limpiar();
+  // Adds every counter of `otra` to this one's.
+  void Sumar(const MatrizPares& otra);
+
+ private:
+  std::unique_ptr<uint32_t[]> celdas_;
+};
+
+// Deravi-Pal's transition matrix: T[i][j] counts the steps from a pixel of
+// grey i to its right-hand neighbour or its neighbour in the next row of the
+// buffer (row r + 1) of grey j; every 4-adjacent pair once. T is overwritten.
+// Narrow images (one row or one column) count the steps that exist.
+void ConstruirTransiciones(const uint8_t* pixeles, uint16_t alto, uint16_t ancho,
+                           MatrizPares& T);
+
+// Scatter plot: S[i][j] counts the pixels of grey j whose 3 x 3 window (the
+// pixels of it inside the image, the pixel itself included) has mean
+// floor(sum / count) = i. S is overwritten.
+void ConstruirDispersion(const uint8_t* pixeles, uint16_t alto, uint16_t ancho,
+                         MatrizPares& S);
+
+// Co-occurrence matrix of 4-adjacent pixels from the transition matrix:
+// M = T + transpose(T), so every adjacent pair is counted once in each
+// direction. M is overwritten.
+void SumarTraspuesta(const MatrizPares& T, MatrizPares& M);
+
+}  // namespace korvis

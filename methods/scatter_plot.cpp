@@ -1,0 +1,24 @@
+// After C. Kirby and A. Rosenfeld, "A note on the use of (gray level, local
+// average gray level) space as an aid in threshold selection", IEEE Trans.
+// Systems, Man, and Cybernetics 9(12), 1979.
+// Counts every pixel at (mean of its 3 x 3 window, its own grey). Pixels near
+// that diagonal belong to uniform regions, the others to edges; the valley
+// selection with a transition distance of 20 picks the first white level.
+
+#include <cstdint>
+#include <new>
+
+#include "methods/librewin.h"
+#include "methods/vecindad.h"
+
+uint8_t BIN_ScatterPlot(const uint8_t* pixeles, uint16_t alto, uint16_t ancho) {
+  // No pixels: nothing to threshold.
+  if (alto == 0 || ancho == 0) return 0;
+  try {
+    korvis::MatrizPares S;
+    korvis::ConstruirDispersion(pixeles, alto, ancho, S);
+    return korvis::SeleccionValle(S, korvis::kTransicionDispersion);
+  } catch (const std::bad_alloc&) {
+    return 0;  // the matrix memory could not be obtained: no threshold, level 0
+  }
+}
