@@ -1,0 +1,30 @@
+#include "app/mi_app.h"
+
+#include "app/mi_ventana.h"
+#include "platform/aspecto3d.h"
+#include "platform/ids.h"
+#include "platform/textos.h"
+#include "platform/tmdi_frame.h"
+#include "resources/menu.h"
+
+namespace korvis {
+
+MiApp::MiApp(int& argc, char** argv) : QApplication(argc, argv) { IniciaRecursos(); }
+
+MiApp::~MiApp() { delete frame_; }
+
+void MiApp::InitMainWindow() {
+  delete frame_;
+  auto* cliente = new MiVentana;
+  frame_ = new TMDIFrame(QString::fromUtf8(kSendaro), Menu1(), cliente);
+  frame_->SetIcon(kIconoPrincipal);
+  EnableBWCC(true);
+}
+
+int MiApp::Run() {
+  InitMainWindow();
+  frame_->show();
+  return exec();
+}
+
+}  // namespace korvis

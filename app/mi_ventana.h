@@ -1,0 +1,106 @@
+// MiVentana: the frame's MDI client window. Its response table routes the
+// frame's menu commands to their handlers (file commands, the view and
+// threshold commands, the fifteen method commands); what it does not answer
+// goes on to the MDI client base (cascade, tile, arrange icons, close all).
+//
+// The table is kept in pieces, one per group of commands, each in the file
+// of its handlers: mi_ventana_archivo.cpp, mi_ventana_vista.cpp and
+// mi_ventana_metodos.cpp.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "dialogs/fichas.h"
+#include "platform/respuesta.h"
+#include "platform/tmdi_client.h"
+
+namespace korvis {
+
+class Imagen;
+
+class MiVentana : public TMDIClient {
+  Q_OBJECT
+ public:
+  explicit MiVentana(QWidget* parent = nullptr);
+
+  bool Find(uint16_t id, TCommandEnabler* ce) override;
+
+  // The Imagen that is the client window of the active child, or nullptr
+  // (no child, or the active child holds another kind of window).
+  Imagen* ImagenActiva() const;
+
+  // File commands.
+  void CmAbrir();
+  void CmSalvar();
+  void CmSalvarComo();
+  void CeSalvar(TCommandEnabler& ce);
+  void CeSalvarComo(TCommandEnabler& ce);
+
+  // View, window, help and exit commands.
+  void CmMiniTodos();
+  void CeMiniTodos(TCommandEnabler& ce);
+  void CmAcerca();
+  void CmSalir();
+
+  // The fifteen automatic method commands.
+  void CmOtsu();
+  void CmVarianzaContinua();
+  void CmIterativo();
+  void CmConcavidad();
+  void CmConcavidadMod();
+  void CmErrorMinimo();
+  void CmMomentos();
+  void CmEntropiaPun1();
+  void CmEntropiaPun2();
+  void CmEntropiaKSW();
+  void CmEntropiaJB();
+  void CmCoocurrencia();
+  void CmScatterPlot();
+  void CmDeraviPalC();
+  void CmDeraviPalJ();
+  void CeOtsu(TCommandEnabler& ce);
+  void CeVarianzaContinua(TCommandEnabler& ce);
+  void CeIterativo(TCommandEnabler& ce);
+  void CeConcavidad(TCommandEnabler& ce);
+  void CeConcavidadMod(TCommandEnabler& ce);
+  void CeErrorMinimo(TCommandEnabler& ce);
+  void CeMomentos(TCommandEnabler& ce);
+  void CeEntropiaPun1(TCommandEnabler& ce);
+  void CeEntropiaPun2(TCommandEnabler& ce);
+  void CeEntropiaKSW(TCommandEnabler& ce);
+  void CeEntropiaJB(TCommandEnabler& ce);
+  void CeCoocurrencia(TCommandEnabler& ce);
+  void CeScatterPlot(TCommandEnabler& ce);
+  void CeDeraviPalC(TCommandEnabler& ce);
+  void CeDeraviPAlJ(TCommandEnabler& ce);
+
+  // The transfer record of the number dialog (manual threshold, P-tile).
+  Ficha fichaval;
+
+ private:
+  using Tabla = std::span<const Respuesta<MiVentana>>;
+  static Tabla TablaArchivo();
+  static Tabla TablaVista();
+  static Tabla TablaMetodos();
+  static const std::vector<Respuesta<MiVentana>>& TablaCompleta();
+
+  // The enabler conditions: an image is active; an image loaded from a file
+  // (Modo 1 or 2) is active; there is any child.
+  void CeImagen(TCommandEnabler& ce) const;
+  void CeImagenFuente(TCommandEnabler& ce) const;
+  void CeAlgunaHija(TCommandEnabler& ce) const;
+
+  // The method command: runs the catalogue's method `id` on the active image
+  // and opens the binarized copy in a new child window.
+  void CmMetodo(uint16_t id);
+  // Opens `resultado` in a new child frame captioned "<source caption> -Bin: <umbral>";
+  // its set-up then gives it its own title.
+  void AbreResultado(Imagen* resultado, int umbral);
+};
+
+// Shows `p` minimised.
+void MiniUna(QWidget* p, void*);
+
+}  // namespace korvis

@@ -1,0 +1,76 @@
+#include "dialogs/dialogo_archivo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "platform/ids.h"
+#include "platform/mensaje.h"
+
+namespace korvis {
+namespace {
+
+// "label|pattern|label|pattern|" -> Qt name filters "label (pattern)". The
+// pattern "*.*" means every file, also those without a dot. The label is
+// shown alone (HideNameFilterDetails), exactly as written in the record.
+QStringList FiltrosQt(const QString& filtro, QStringList& etiquetas) {
+  const QStringList partes = filtro.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  QStringList filtros;
+  for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+    etiquetas << partes[i];
+    QString patron = partes[i + 1];
+    if (patron == QLatin1String("*.*")) patron = QStringLiteral("*");
+    filtros << partes[i] + QStringLiteral(" (") + patron + QLatin1Char(')');
+  }
+  return filtros;
+}
+
+// The platform's refusal of a write-protected file or folder.
+constexpr char kSoloLectura[] = "El archivo o su carpeta está protegido contra escritura.\nUse otro nombre.";
+
+}  // namespace
+
+DialogoArchivo::DialogoArchivo(QWidget* padre, TOpenSaveData& dato, AcceptMode modo)
+    : QFileDialog(padre), dato_(dato) {
+  setOption(DontUseNativeDialog);
+  setOption(HideNameFilterDetails);
+  // The overwrite question belongs to the image's save routine.
+  setOption(DontConfirmOverwrite);
+  setAcceptMode(modo);
+  setFileMode((dato_.Flags & OFN_FILEMUSTEXIST) ? ExistingFile : AnyFile);
+  filtros_ = FiltrosQt(dato_.Filter, etiquetas_);
+  setNameFilters(filtros_);
+  if (!dato_.DefExt.isEmpty()) setDefaultSuffix(dato_.DefExt);
+  setDirectory(dato_.InitialDir.isEmpty() ? QDir::currentPath() : dato_.InitialDir);
+  if (!dato_.FileName.isEmpty()) selectFile(dato_.FileName);
+}
+
+void DialogoArchivo::accept() {
+  if (dato_.Flags & OFN_NOREADONLYRETURN) {
+    const QStringList elegidos = selectedFiles();
+    if (!elegidos.isEmpty()) {
+      const QFileInfo info(elegidos.first());
+      const bool protegido = (info.exists() && !info.isDir() && !info.isWritable()) ||
+                             (!info.isDir() && !QFileInfo(info.absolutePath()).isWritable());
+      if (protegido) {
+        MessageBox(this, kSoloLectura);
+        return;
+      }
+    }
+  }
+  QFileDialog::accept();
+}
+
+int DialogoArchivo::Execute() {
+  if (exec() != QDialog::Accepted || selectedFiles().isEmpty()) return IDCANCEL;
+  dato_.FileName = selectedFiles().first();
+  // With the details hidden, Qt may name the filter by its label alone.
+  const QString elegido = selectedNameFilter();
+  qsizetype i = filtros_.indexOf(elegido);
+  if (i < 0) i = etiquetas_.indexOf(elegido);
+  indice_ = uint32_t(std::max<qsizetype>(i, 0) + 1);
+  return IDOK;
+}
+
+}  // namespace korvis

@@ -1,0 +1,32 @@
+// The part shared by DialogoAbrir and DialogoCerrar: a non-native QFileDialog
+// run on a TOpenSaveData record, which tells the 1-based index of the file
+// type left selected when it closed.
+#pragma once
+
+#include <QFileDialog>
+
+#include "dialogs/datos_archivo.h"
+
+namespace korvis {
+
+class DialogoArchivo : public QFileDialog {
+  Q_OBJECT
+ public:
+  // Runs modally: IDOK after a confirmed name (then dato.FileName holds the
+  // full path), IDCANCEL otherwise.
+  int Execute();
+  // The 1-based index of the file type selected when the dialog closed.
+  uint32_t GetIndice() const { return indice_; }
+
+ protected:
+  DialogoArchivo(QWidget* padre, TOpenSaveData& dato, AcceptMode modo);
+  void accept() override;
+
+ private:
+  TOpenSaveData& dato_;
+  QStringList filtros_;    // as given to Qt: "label (pattern)"
+  QStringList etiquetas_;  // the labels alone
+  uint32_t indice_ = 1;
+};
+
+}  // namespace korvis

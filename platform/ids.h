@@ -1,0 +1,60 @@
+// Every command id of the program, once. These are the numbers the menu
+// issues and the response tables answer.
+#pragma once
+
+#include <cstdint>
+
+namespace korvis {
+
+// "&Archivo"
+inline constexpr uint16_t CM_ABRIR = 24332;
+inline constexpr uint16_t CM_SALVAR = 24333;
+inline constexpr uint16_t CM_SALVARCOMO = 24334;
+inline constexpr uint16_t CM_SALIR = 24338;
+// "&Editar"
+inline constexpr uint16_t CM_COPIAR = 24323;
+inline constexpr uint16_t CM_PEGAR = 24324;
+// "&Ver"
+inline constexpr uint16_t CM_HISTO = 101;
+inline constexpr uint16_t CM_AJUSTAR = 105;
+// "&Binarizar"
+inline constexpr uint16_t CM_MANUAL = 1;
+inline constexpr uint16_t CM_PTILE = 104;
+inline constexpr uint16_t CM_OTSU = 103;
+inline constexpr uint16_t CM_VARIANZACONTINUA = 106;
+inline constexpr uint16_t CM_ITERATIVO = 107;
+inline constexpr uint16_t CM_CONCAVIDAD = 108;
+inline constexpr uint16_t CM_CONCAVIDADMOD = 109;
+inline constexpr uint16_t CM_ERRORMINIMO = 110;
+inline constexpr uint16_t CM_MOMENTOS = 111;
+inline constexpr uint16_t CM_ENTROPIAPUN1 = 112;
+inline constexpr uint16_t CM_ENTROPIAPUN2 = 113;
+inline constexpr uint16_t CM_ENTROPIAKSW = 114;
+inline constexpr uint16_t CM_ENTROPIAJB = 115;
+inline constexpr uint16_t CM_COOCURRENCIA = 116;
+inline constexpr uint16_t CM_SCATTERPLOT = 117;
+inline constexpr uint16_t CM_DERAVIPALC = 118;
+inline constexpr uint16_t CM_DERAVIPALJ = 119;
+// "&Ventana": the first five are the MDI client's own commands.
+inline constexpr uint16_t CM_CASCADECHILDREN = 24361;
+inline constexpr uint16_t CM_TILECHILDREN = 24362;       // vertical strips, side by side
+inline constexpr uint16_t CM_TILECHILDRENHORIZ = 24363;  // horizontal strips, one above another
+inline constexpr uint16_t CM_ARRANGEICONS = 24364;
+inline constexpr uint16_t CM_CLOSECHILDREN = 24365;
+inline constexpr uint16_t CM_MINITODOS = 13511;
+// "A&yuda"
+inline constexpr uint16_t CM_ACERCA = 102;
+
+// Resource numbers.
+inline constexpr int kMenuPrincipal = 1;
+inline constexpr int kIconoPrincipal = 1;   // icon group of the main frame and the About box
+inline constexpr int kIconoHija = 110;      // icon group of every MDI child frame
+inline constexpr int kDlgAcerca = 11;
+inline constexpr int kDlgUmbral = 150;
+inline constexpr int kDlgAbrir = 2003;
+
+// Dialog results, as the dialogs' Execute returns them.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+}  // namespace korvis

@@ -1,0 +1,27 @@
+// The question a menu asks a command before it shows the item: may it run,
+// and is it checked? Enablers (`Ce...` members) answer through Enable and
+// SetCheck.
+#pragma once
+
+#include <cstdint>
+
+namespace korvis {
+
+class TCommandEnabler {
+ public:
+  explicit TCommandEnabler(uint16_t id) : id_(id) {}
+
+  uint16_t GetId() const { return id_; }
+  void Enable(bool enable = true) { habilitado_ = enable; }
+  void SetCheck(bool check) { marcado_ = check; }
+
+  bool Habilitado() const { return habilitado_; }
+  bool Marcado() const { return marcado_; }
+
+ private:
+  uint16_t id_;
+  bool habilitado_ = true;  // a command with a handler and no enabler is available
+  bool marcado_ = false;
+};
+
+}  // namespace korvis

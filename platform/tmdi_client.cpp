@@ -1,0 +1,103 @@
+#include "platform/tmdi_client.h"
+
+#include <QMdiSubWindow>
+#include <QStyle>
+
+#include <algorithm>
+
+#include "platform/ids.h"
+#include "platform/tmdi_child.h"
+
+namespace korvis {
+
+TMDIClient::TMDIClient(QWidget* parent) : QMdiArea(parent) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+TMDIChild* TMDIClient::GetActiveMDIChild() const {
+  // currentSubWindow() stays set while the application is inactive or a
+  // modal dialog is up, as the active MDI child does.
+  return qobject_cast<TMDIChild*>(currentSubWindow());
+}
+
+bool TMDIClient::CloseChildren() {
+  closeAllSubWindows();
+  return subWindowList().isEmpty();
+}
+
+bool TMDIClient::Find(uint16_t id, TCommandEnabler* ce) {
+  switch (id) {
+    case CM_CASCADECHILDREN:
+    case CM_TILECHILDREN:
+    case CM_TILECHILDRENHORIZ:
+    case CM_ARRANGEICONS:
+    case CM_CLOSECHILDREN:
+      break;
+    default:
+      return false;
+  }
+  if (ce != nullptr) {
+    // All five act on the children: available while there is one.
+    ce->Enable(NumHijas() > 0);
+    return true;
+  }
+  switch (id) {
+    case CM_CASCADECHILDREN: cascadeSubWindows(); break;
+    case CM_TILECHILDREN: TileEnFranjas(true); break;
+    case CM_TILECHILDRENHORIZ: TileEnFranjas(false); break;
+    case CM_ARRANGEICONS: OrdenaIconos(); break;
+    case CM_CLOSECHILDREN: CloseChildren(); break;
+  }
+  return true;
+}
+
+QRect TMDIClient::SiguienteMarco() {
+  const QSize area = viewport()->size();
+  const QSize tamano(std::max(area.width() * 3 / 4, 160), std::max(area.height() * 3 / 4, 120));
+  const int paso = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+  if (NumHijas() == 0 || siguiente_.x() + tamano.width() > area.width() ||
+      siguiente_.y() + tamano.height() > area.height())
+    siguiente_ = QPoint(0, 0);
+  QRect marco(siguiente_, tamano);
+  siguiente_ += QPoint(paso, paso);
+  return marco;
+}
+
+void TMDIClient::TileEnFranjas(bool verticales) {
+  QList<QMdiSubWindow*> abiertas;
+  for (QMdiSubWindow* w : subWindowList())
+    if (!w->isMinimized() && w->isVisible()) abiertas.push_back(w);
+  if (abiertas.isEmpty()) return;
+  const QRect area = viewport()->rect();
+  const int n = abiertas.size();
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* w = abiertas[i];
+    if (w->isMaximized()) w->showNormal();
+    if (verticales) {
+      const int x0 = area.width() * i / n, x1 = area.width() * (i + 1) / n;
+      w->setGeometry(x0, 0, x1 - x0, area.height());
+    } else {
+      const int y0 = area.height() * i / n, y1 = area.height() * (i + 1) / n;
+      w->setGeometry(0, y0, area.width(), y1 - y0);
+    }
+  }
+}
+
+void TMDIClient::OrdenaIconos() {
+  // Minimised children in rows along the bottom edge, left to right.
+  const QRect area = viewport()->rect();
+  int x = 0, fila = 1;
+  for (QMdiSubWindow* w : subWindowList()) {
+    if (!w->isMinimized()) continue;
+    const QSize s = w->size();
+    if (x > 0 && x + s.width() > area.width()) {
+      x = 0;
+      ++fila;
+    }
+    w->move(x, area.height() - fila * s.height());
+    x += s.width();
+  }
+}
+
+}  // namespace korvis

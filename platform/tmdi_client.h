@@ -1,0 +1,42 @@
+// TMDIClient: the MDI client window (the area that holds the child frames).
+// It answers the five "&Ventana" commands itself: cascade, tile in vertical
+// strips, tile in horizontal strips, arrange icons and close all.
+#pragma once
+
+#include <QMdiArea>
+#include <QPoint>
+
+#include "platform/respuesta.h"
+
+namespace korvis {
+
+class TMDIChild;
+
+class TMDIClient : public QMdiArea, public ReceptorComandos {
+  Q_OBJECT
+ public:
+  explicit TMDIClient(QWidget* parent = nullptr);
+
+  // The active child frame, or nullptr when there is none. It stays the
+  // active child while a dialog of the program has the focus.
+  TMDIChild* GetActiveMDIChild() const;
+  int NumHijas() const { return subWindowList().size(); }
+
+  // Asks every child to close; true when all did.
+  bool CloseChildren();
+
+  bool Find(uint16_t id, TCommandEnabler* ce) override;
+
+  // Where the next child frame opens and how large: each new child one
+  // title-bar step below and right of the previous one, back to the top left
+  // corner when it would leave the area.
+  QRect SiguienteMarco();
+
+ private:
+  void TileEnFranjas(bool verticales);
+  void OrdenaIconos();
+
+  QPoint siguiente_{0, 0};
+};
+
+}  // namespace korvis

@@ -1,0 +1,34 @@
+// TMDIFrame: the plain MDI frame: caption, menu bar built from a menu table,
+// the MDI client as its central widget, and an icon. Before a popup opens,
+// every item asks its command's enabler; a chosen item runs its command.
+#pragma once
+
+#include <QMainWindow>
+#include <span>
+
+#include "platform/menu_tabla.h"
+
+class QMenu;
+
+namespace korvis {
+
+class TMDIClient;
+
+class TMDIFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Takes ownership of `cliente`.
+  TMDIFrame(const QString& titulo, std::span<const EntradaMenu> menu, TMDIClient* cliente);
+
+  TMDIClient& GetClientWindow() const { return *cliente_; }
+  void SetIcon(int grupo);
+
+  // Brings every item of `popup` up to date from its enabler (what happens
+  // just before it is shown).
+  void ActualizaMenu(QMenu& popup);
+
+ private:
+  TMDIClient* cliente_;
+};
+
+}  // namespace korvis

@@ -1,0 +1,152 @@
+// The file commands through the real dialogs: open (bitmap, and raw through
+// the open-options dialog), save with the overwrite question, save as bitmap
+// and raw, the default extension.
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "ayuda.h"
+#include "image/dib.h"
+#include "image/mensajes.h"
+#include "platform/ids.h"
+
+namespace korvis::prueba {
+namespace {
+
+QByteArray Lee(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+uint8_t Ramp(int r, int c) { return uint8_t(r * 16 + c); }
+
+class Archivo : public Programa {
+ protected:
+  void SetUp() override {
+    Programa::SetUp();
+    EscribeBmp(Ruta("a.bmp"), 5, 3, Ramp);
+  }
+  // Runs `id`, answering its file dialog with `nombre` and file type `tipo`.
+  void ConDialogo(uint16_t id, const QString& nombre, int tipo) {
+    AlAparecerModal([=](QWidget* dlg) { ConfirmaArchivo(dlg, nombre, tipo); });
+    Ejecuta(id);
+  }
+};
+
+TEST_F(Archivo, OpensABitmapInItsOwnWindow) {
+  TMDIChild* hija = Abre(Ruta("a.bmp"));
+  ASSERT_NE(hija, nullptr);
+  EXPECT_EQ(hija->Title(), QStringLiteral("a.bmp"));
+  EXPECT_FALSE(hija->windowIcon().isNull());
+  Imagen* img = Activa();
+  EXPECT_EQ(img->Modo(), 1);
+  EXPECT_EQ(img->Documento().Nombre.titulo, "a.bmp");
+  EXPECT_EQ(img->Bitmap().pixelIndex(4, 0), Ramp(0, 4));  // top row shown on top
+  EXPECT_TRUE(mensajes.isEmpty());
+}
+
+TEST_F(Archivo, AFileThatIsNotABitmapShowsTheMessageAndNoWindow) {
+  QFile f(Ruta("no.bmp"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("no es un bitmap");
+  f.close();
+  EXPECT_EQ(Abre(Ruta("no.bmp")), nullptr);
+  EXPECT_EQ(mensajes, QStringList{QString::fromUtf8(kNoEsBitmap)});
+  EXPECT_EQ(cliente().NumHijas(), 0);
+}
+
+TEST_F(Archivo, AllFilesGoesThroughTheOpenOptionsDialog) {
+  // 7 x 3 raw bytes, top row first.
+  QByteArray crudo;
+  for (int i = 0; i < 21; ++i) crudo.append(char(i * 10));
+  QFile f(Ruta("p.raw"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(crudo);
+  f.close();
+  AlAparecerModal([&](QWidget* dlg) {
+    AlAparecerModal([](QWidget* opciones) {
+      auto* raw = opciones->findChild<QRadioButton*>(QStringLiteral("id_102"));
+      auto* ancho = opciones->findChild<QLineEdit*>(QStringLiteral("id_105"));
+      auto* alto = opciones->findChild<QLineEdit*>(QStringLiteral("id_104"));
+      if (raw && ancho && alto) {
+        raw->setChecked(true);
+        ancho->setText(QStringLiteral("7"));
+        alto->setText(QStringLiteral("3"));
+        static_cast<QDialog*>(opciones)->accept();
+      } else {
+        ADD_FAILURE() << "not the open-options dialog";
+        static_cast<QDialog*>(opciones)->reject();
+      }
+    });
+    ConfirmaArchivo(dlg, Ruta("p.raw"), 2);
+  });
+  Ejecuta(CM_ABRIR);
+  Imagen* img = Activa();
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->Modo(), 2);
+  EXPECT_EQ(img->Documento().Tamanox, 7);
+  EXPECT_EQ(img->Bitmap().width(), 8);  // stored 8 wide
+  EXPECT_EQ(img->Bitmap().pixelIndex(6, 2), 200);
+  // Cancel in the open-options dialog: no window, no message.
+  AlAparecerModal([&](QWidget* dlg) {
+    AlAparecerModal([](QWidget* opciones) { static_cast<QDialog*>(opciones)->reject(); });
+    ConfirmaArchivo(dlg, Ruta("a.bmp"), 2);
+  });
+  Ejecuta(CM_ABRIR);
+  EXPECT_EQ(cliente().NumHijas(), 1);
+  EXPECT_TRUE(mensajes.isEmpty());
+}
+
+TEST_F(Archivo, SaveAsksBeforeReplacingItsOwnFile) {
+  ASSERT_NE(Abre(Ruta("a.bmp")), nullptr);
+  const QByteArray original = Lee(Ruta("a.bmp"));
+  EscribeBmp(Ruta("a.bmp"), 2, 2, [](int, int) { return uint8_t(7); });  // changed on disk
+  const QByteArray cambiado = Lee(Ruta("a.bmp"));
+  respuesta = IDCANCEL;
+  Ejecuta(CM_SALVAR);
+  EXPECT_EQ(mensajes, QStringList{QString::fromUtf8(kArchivoYaExiste)});
+  EXPECT_EQ(Lee(Ruta("a.bmp")), cambiado);
+  respuesta = IDOK;
+  Ejecuta(CM_SALVAR);
+  EXPECT_EQ(mensajes.size(), 2);
+  EXPECT_EQ(Lee(Ruta("a.bmp")), original);
+}
+
+TEST_F(Archivo, SavingAResultAlwaysGoesThroughTheDialogAndAddsBMP) {
+  TMDIChild* fuente = Abre(Ruta("a.bmp"));
+  ASSERT_NE(fuente, nullptr);
+  Ejecuta(CM_OTSU);
+  Imagen* res = Activa();
+  ASSERT_EQ(res->Modo(), 0);
+  ConDialogo(CM_SALVAR, Ruta("res"), 1);
+  ASSERT_TRUE(QFile::exists(Ruta("res.BMP")));
+  EXPECT_EQ(cliente().GetActiveMDIChild()->Title(), QStringLiteral("res.BMP"));
+  EXPECT_EQ(res->Modo(), 0);
+  EXPECT_EQ(Lee(Ruta("res.BMP")),
+            QByteArray::fromStdString(std::string(
+                reinterpret_cast<const char*>(res->Documento().Dib->ArchivoBmp().data()),
+                res->Documento().Dib->ArchivoBmp().size())));
+  // Still Modo 0: "&Salvar" asks for a name again (the last one is offered).
+  ConDialogo(CM_SALVAR, Ruta("res2"), 1);
+  EXPECT_TRUE(QFile::exists(Ruta("res2.BMP")));
+  EXPECT_TRUE(mensajes.isEmpty());
+}
+
+TEST_F(Archivo, SaveAsRawWritesTheBytesAndLaterSaveWritesABitmapThere) {
+  ASSERT_NE(Abre(Ruta("a.bmp")), nullptr);
+  // A typed name without extension gets BMP whatever the file type.
+  ConDialogo(CM_SALVARCOMO, Ruta("crudo"), 2);
+  const QByteArray bytes = Lee(Ruta("crudo.BMP"));
+  ASSERT_EQ(bytes.size(), 15);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(uint8_t(bytes[r * 5 + c]), Ramp(r, c));
+  EXPECT_EQ(cliente().GetActiveMDIChild()->Title(), QStringLiteral("crudo.BMP"));
+  // Modo is still 1: "&Salvar" writes a bitmap to the new name, after the question.
+  Ejecuta(CM_SALVAR);
+  EXPECT_EQ(mensajes, QStringList{QString::fromUtf8(kArchivoYaExiste)});
+  EXPECT_TRUE(Lee(Ruta("crudo.BMP")).startsWith("BM"));
+}
+
+}  // namespace
+}  // namespace korvis::prueba
