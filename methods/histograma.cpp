@@ -1,0 +1,100 @@
+#include "methods/histograma.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "methods/hilos.h"
+
+namespace korvis {
+namespace {
+
+// Interleaved sub-histograms: consecutive bytes go to different tables, so a
+// run of equal bytes (a constant image) does not serialise every increment
+// on one counter.
+constexpr int kTablas = 8;
+constexpr size_t kPalabra = sizeof(uint64_t);
+constexpr unsigned kBitsNivel = 8;
+constexpr uint64_t kMascaraNivel = 0xFF;
+
+// Below this many bytes per thread, starting a thread costs more than it saves.
+constexpr size_t kBytesPorHilo = size_t{1} << 20;
+
+using Cuentas = std::array<uint32_t, kNiveles>;
+
+// Adds the counts of n bytes at p to `cuentas`.
+void Contar(const uint8_t* p, size_t n, Cuentas& cuentas) {
+  uint32_t tabla[kTablas][kNiveles] = {};
+  constexpr size_t kPaso = 2 * kPalabra;
+  size_t k = 0;
+  for (; k + kPaso <= n; k += kPaso) {
+    uint64_t a, b;
+    std::memcpy(&a, p + k, kPalabra);
+    std::memcpy(&b, p + k + kPalabra, kPalabra);
+    // Fully unrolled at any optimisation level: the loop body is the whole pass.
+#pragma GCC unroll 8
+    for (int t = 0; t < kTablas; ++t) {
+      ++tabla[t][(a >> (kBitsNivel * t)) & kMascaraNivel];
+      ++tabla[t][(b >> (kBitsNivel * t)) & kMascaraNivel];
+    }
+  }
+  for (; k < n; ++k) ++tabla[k % kTablas][p[k]];
+  for (int g = 0; g < kNiveles; ++g) {
+    uint32_t s = cuentas[g];
+    for (int t = 0; t < kTablas; ++t) s += tabla[t][g];
+    cuentas[g] = s;
+  }
+}
+
+}  // namespace
+
+void ConstruirHistograma(const uint8_t* pixeles, uint16_t alto, uint16_t ancho,
+                         uint32_t histograma[kNiveles]) {
+  // The block is alto rows of exactly ancho bytes with nothing between them,
+  // so rows [a, b) are the bytes [a × ancho, b × ancho). Offsets in size_t.
+  const size_t total = size_t{alto} * ancho;
+  Cuentas suma{};
+  if (total > 0) {
+    const unsigned partes = static_cast<unsigned>(
+        std::min<size_t>(Hilos(), std::max<size_t>(1, total / kBytesPorHilo)));
+    if (partes <= 1) {
+      Contar(pixeles, total, suma);
+    } else {
+      std::vector<Cuentas> porParte(partes, Cuentas{});
+      ParaFilas(alto, partes, [&](uint32_t primera, uint32_t ultima, unsigned parte) {
+        Contar(pixeles + size_t{primera} * ancho, size_t{ultima - primera} * ancho,
+               porParte[parte]);
+      });
+      // Integer counts: the same totals for any split.
+      for (const Cuentas& c : porParte)
+        for (int g = 0; g < kNiveles; ++g) suma[g] += c[g];
+    }
+  }
+  for (int g = 0; g < kNiveles; ++g) histograma[g] = suma[g];
+}
+
+uint16_t NivelMinimo(const uint32_t histograma[kNiveles]) {
+  for (int g = 0; g < kNiveles; ++g)
+    if (histograma[g] > 0) return static_cast<uint16_t>(g);
+  return 0;
+}
+
+uint16_t NivelMaximo(const uint32_t histograma[kNiveles]) {
+  for (int g = kNiveles - 1; g >= 0; --g)
+    if (histograma[g] > 0) return static_cast<uint16_t>(g);
+  return 0;
+}
+
+uint8_t BusquedaAcumulada(const uint32_t histograma[kNiveles], uint32_t area, double q) {
+  if (area == 0) return 0;  // no pixels: no probabilities to add up
+  double s = 0;
+  for (int g = 0; g < kNiveles; ++g) {
+    s = s + Probabilidad(histograma, area, g);
+    if (!(s < q)) return static_cast<uint8_t>(g);
+  }
+  return 0;
+}
+
+}  // namespace korvis

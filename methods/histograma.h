@@ -1,0 +1,45 @@
+// The grey-level histogram of a pixel block and the small steps that several
+// histogram methods share: the pixel total, the lowest and highest occupied
+// level, and the cumulative search for a target fraction.
+#pragma once
+
+#include <cstdint>
+
+namespace korvis {
+
+constexpr int kNiveles = 256;  // grey levels 0..255
+
+// Counts the `alto` × `ancho` bytes of the block into histograma[256]
+// (every entry written). The only pass over the pixels of a histogram method;
+// large blocks are split over korvis::Hilos() threads, with identical counts.
+void ConstruirHistograma(const uint8_t* pixeles, uint16_t alto, uint16_t ancho,
+                         uint32_t histograma[kNiveles]);
+
+// Pixel total alto × ancho as a full 32-bit product (65535² < 2^32).
+inline uint32_t Area(uint16_t alto, uint16_t ancho) {
+  return static_cast<uint32_t>(alto) * static_cast<uint32_t>(ancho);
+}
+
+// Probability of level g: both integers converted exactly to double first.
+inline double Probabilidad(const uint32_t histograma[kNiveles], uint32_t area, int g) {
+  return static_cast<double>(histograma[g]) / static_cast<double>(area);
+}
+
+// Lowest / highest level with a count above 0; 0 when the histogram is empty.
+uint16_t NivelMinimo(const uint32_t histograma[kNiveles]);
+uint16_t NivelMaximo(const uint32_t histograma[kNiveles]);
+
+// First level g whose running probability (summed in double, ascending g)
+// is not less than q; 0 when none is (the scan index 256 seen as 8 bits).
+// An empty block (area 0) also gives 0.
+uint8_t BusquedaAcumulada(const uint32_t histograma[kNiveles], uint32_t area, double q);
+
+// A BIN_ function of a histogram method: build the counts, then select.
+template <class Seleccion>
+uint8_t DesdePixeles(const uint8_t* pixeles, uint16_t alto, uint16_t ancho, Seleccion seleccion) {
+  uint32_t histograma[kNiveles];
+  ConstruirHistograma(pixeles, alto, ancho, histograma);
+  return seleccion(histograma, Area(alto, ancho));
+}
+
+}  // namespace korvis

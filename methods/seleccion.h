@@ -1,0 +1,28 @@
+// The histogram methods as selections from a prebuilt histogram, so that
+// several methods can share one pass over the pixels. Each BIN_ function of a
+// histogram method is ConstruirHistograma followed by its Seleccion.
+//
+// `histograma` holds the 256 counts of the block and `area` its pixel total
+// alto × ancho (the sum of the counts). Every selection returns a grey level;
+// an empty block (area 0) gives 0. The four entropy selections write the
+// probabilities of the histogram into `prob` first, as their BIN_ functions do.
+#pragma once
+
+#include <cstdint>
+
+namespace korvis {
+
+uint8_t SeleccionPtile(const uint32_t histograma[256], uint32_t area, double porcentaje);
+uint8_t SeleccionOtsu(const uint32_t histograma[256], uint32_t area);
+uint8_t SeleccionVarianzaContinua(const uint32_t histograma[256], uint32_t area);
+uint8_t SeleccionIterativo(const uint32_t histograma[256], uint32_t area);
+uint8_t SeleccionConcavidad(const uint32_t histograma[256], uint32_t area);
+uint8_t SeleccionConcavModificada(const uint32_t histograma[256], uint32_t area);
+uint8_t SeleccionErrorMinimo(const uint32_t histograma[256], uint32_t area);
+uint8_t SeleccionMomentos(const uint32_t histograma[256], uint32_t area);
+uint8_t SeleccionEntropiaPun1(const uint32_t histograma[256], uint32_t area);
+uint8_t SeleccionEntropiaPun2(const uint32_t histograma[256], uint32_t area);
+uint8_t SeleccionEntropiaKSW(const uint32_t histograma[256], uint32_t area);
+uint8_t SeleccionEntropiaJB(const uint32_t histograma[256], uint32_t area);
+
+}  // namespace korvis
