@@ -5,6 +5,7 @@
 #include "cli/informe.h"
 #include "cli/json.h"
 #include "image/metodo.h"
+#include "methods/todos.h"
 
 namespace korvis::cli {
 
@@ -27,9 +28,13 @@ int CmdThresholds(const Opciones& o) {
                        ",\"thresholds\":{";
     if (!o.json && variosArchivos) LineaSalida(archivo + ":");
     bool primero = true;
-    for (const Metodo& m : Catalogo()) {
-      const int nivel = UmbralDe(doc, m, o.ptile / 100.0);
-      const std::string nombre(m.nombre);
+    // One histogram pass and one pass per pair matrix for all sixteen methods.
+    const FilasEmpaquetadas filas = doc.Empaquetadas();
+    const auto niveles = TodosLosUmbrales(filas.Datos(), filas.Alto(), filas.Ancho(), o.ptile / 100.0);
+    const auto catalogo = Catalogo();
+    for (size_t k = 0; k < catalogo.size(); ++k) {
+      const int nivel = niveles[k];
+      const std::string nombre(catalogo[k].nombre);
       if (o.json) {
         json += (primero ? "\"" : ",\"") + nombre + "\":" + std::to_string(nivel);
         primero = false;

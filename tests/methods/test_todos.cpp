@@ -1,0 +1,53 @@
+// The one-pass "all levels" entry point must agree with every method called
+// on its own, on blocks of every shape, including the degenerate ones.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "methods/catalogo.h"
+#include "methods/hilos.h"
+#include "methods/todos.h"
+
+namespace {
+
+std::vector<uint8_t> Bloque(std::mt19937& rng, int alto, int ancho, int clase) {
+  std::vector<uint8_t> px(size_t(alto) * ancho);
+  std::uniform_int_distribution<int> ruido(0, 255);
+  for (int i = 0; i < alto; ++i)
+    for (int j = 0; j < ancho; ++j) {
+      uint8_t& v = px[size_t(i) * ancho + j];
+      switch (clase) {
+        case 0: v = uint8_t(ruido(rng)); break;                            // noise
+        case 1: v = uint8_t(j < ancho / 2 ? 40 : 200); break;              // two bands
+        case 2: v = uint8_t((i * 7 + j * 3) % 256); break;                 // gradient
+        case 3: v = uint8_t(((i + j) % 2 ? 30 : 180) + ruido(rng) % 9); break;  // checkerboard
+        default: v = 77;                                                   // constant
+      }
+    }
+  return px;
+}
+
+TEST(TodosLosUmbrales, IgualQueCadaMetodoPorSeparado) {
+  std::mt19937 rng(20261222);
+  const int formas[][2] = {{0, 0}, {0, 5}, {5, 0}, {1, 1}, {1, 37}, {29, 1},
+                           {2, 2}, {17, 23}, {64, 48}, {90, 77}};
+  const double porcentajes[] = {0.0, 0.1, 0.5, 1.0};
+  for (unsigned hilos : {1u, 8u}) {
+    korvis::FijarHilos(hilos);
+    for (const auto& f : formas)
+      for (int clase = 0; clase < 5; ++clase)
+        for (double q : porcentajes) {
+          const auto px = Bloque(rng, f[0], f[1], clase);
+          const auto todos = korvis::TodosLosUmbrales(px.data(), uint16_t(f[0]), uint16_t(f[1]), q);
+          const auto catalogo = korvis::Catalogo();
+          for (size_t k = 0; k < catalogo.size(); ++k)
+            EXPECT_EQ(todos[k], catalogo[k].funcion(px.data(), uint16_t(f[0]), uint16_t(f[1]), q))
+                << catalogo[k].nombre << " on " << f[0] << "x" << f[1] << " class " << clase
+                << " q " << q << " threads " << hilos;
+        }
+  }
+  korvis::FijarHilos(0);
+}
+
+}  // namespace
