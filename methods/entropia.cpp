@@ -4,9 +4,11 @@
 //
 // Every method returns the first WHITE level: binarizing makes each pixel at
 // or above the returned level 255 and every other pixel 0.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "methods/hilos.h"
 #include "methods/histograma.h"
 #include "methods/librewin.h"
 #include "methods/seleccion.h"
@@ -107,24 +109,35 @@ uint8_t SeleccionEntropiaKSW(const uint32_t histograma[256], uint32_t area) {
   LlenarProb(histograma, area);
   if (area == 0) return 0;  // no pixels
   // sumprob is carried (same additions in the same order); Hb and Hw divide
-  // by this t's class weight inside every term, so they are rebuilt for each t.
-  double H[kNiveles];
-  uint16_t maximo = 0;
-  double sumprob = 0;
+  // by this t's class weight inside every term, so they are rebuilt for each
+  // t. That is some 65,000 logarithms: the candidates are shared out over
+  // threads, each H[t] computed exactly as alone, and the scan stays serial.
+  double p[kNiveles], sumprob[kNiveles];
+  double acumulada = 0;
   for (int t = 0; t < kNiveles; ++t) {
-    sumprob = sumprob + prob[t];
-    double Hb = 0;
-    for (int i = 0; i <= t; ++i)
-      if (prob[i] > 0) Hb = Hb - (prob[i] / sumprob) * std::log(prob[i] / sumprob);
-    double Hw = 0;
-    if (sumprob != 1.0) {
-      const double resto = 1 - sumprob;
-      for (int i = t + 1; i < kNiveles; ++i)
-        if (prob[i] > 0) Hw = Hw - (prob[i] / resto) * std::log(prob[i] / resto);
-    }
-    H[t] = Hb + Hw;
-    if (H[t] > H[maximo]) maximo = static_cast<uint16_t>(t);
+    p[t] = prob[t];  // prob is per thread: the helpers read this copy
+    acumulada = acumulada + p[t];
+    sumprob[t] = acumulada;
   }
+  double H[kNiveles];
+  ParaFilas(kNiveles, std::min(Hilos(), kHilosCandidatos), [&](uint32_t desde, uint32_t hasta, unsigned) {
+    for (uint32_t t = desde; t < hasta; ++t) {
+      const double s = sumprob[t];
+      double Hb = 0;
+      for (uint32_t i = 0; i <= t; ++i)
+        if (p[i] > 0) Hb = Hb - (p[i] / s) * std::log(p[i] / s);
+      double Hw = 0;
+      if (s != 1.0) {
+        const double resto = 1 - s;
+        for (uint32_t i = t + 1; i < kNiveles; ++i)
+          if (p[i] > 0) Hw = Hw - (p[i] / resto) * std::log(p[i] / resto);
+      }
+      H[t] = Hb + Hw;
+    }
+  });
+  uint16_t maximo = 0;
+  for (int t = 0; t < kNiveles; ++t)
+    if (H[t] > H[maximo]) maximo = static_cast<uint16_t>(t);
   return static_cast<uint8_t>(maximo);
 }
 

@@ -16,6 +16,11 @@ unsigned Hilos();
 // (or KORVIS_THREADS from the environment when it holds a positive number).
 void FijarHilos(unsigned n);
 
+// Threads for a selection whose candidate levels are scored independently
+// (a few hundred microseconds of work): more would cost more to start than
+// they save.
+inline constexpr unsigned kHilosCandidatos = 8;
+
 // Runs f(primera, ultima, parte) over consecutive row ranges [primera, ultima)
 // covering [0, filas), on at most `partes` threads (the calling thread takes
 // the first range). `partes` is clamped to [1, filas].
