@@ -78,17 +78,22 @@ bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas) {
   if (fd < 0) return false;
 
   bool bien = EscribirTodo(fd, piezas);
-  // An existing target keeps its permissions.
+  // An existing target keeps its permissions, and is replaced only once the
+  // new contents are on disk, so that not even a power cut can lose both.
+  // A new target has nothing to lose: it is left to the page cache, which
+  // keeps batch runs at the speed of memory.
   struct stat previo;
-  if (bien && stat(ruta.c_str(), &previo) == 0 && S_ISREG(previo.st_mode))
+  const bool reemplaza = stat(ruta.c_str(), &previo) == 0;
+  if (bien && reemplaza && S_ISREG(previo.st_mode))
     bien = fchmod(fd, previo.st_mode & 07777) == 0;
-  if (bien) bien = fsync(fd) == 0;
+  if (bien && reemplaza) bien = fsync(fd) == 0;
   if (close(fd) != 0) bien = false;
   if (bien) bien = rename(temporal.c_str(), ruta.c_str()) == 0;
   if (!bien) {
     unlink(temporal.c_str());
     return false;
   }
+  if (!reemplaza) return true;
   // Make the rename itself durable; failing here cannot undo a complete file.
   const int dir = open(carpeta.empty() ? "." : carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
