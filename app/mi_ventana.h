@@ -38,7 +38,13 @@ class MiVentana : public TMDIClient {
   void CeSalvar(TCommandEnabler& ce);
   void CeSalvarComo(TCommandEnabler& ce);
 
-  // View, window, help and exit commands.
+  // View, threshold, window, help and exit commands.
+  void CmHisto();
+  void CeHisto(TCommandEnabler& ce);
+  void CmManual();
+  void CeManual(TCommandEnabler& ce);
+  void CmPtile();
+  void CePtile(TCommandEnabler& ce);
   void CmMiniTodos();
   void CeMiniTodos(TCommandEnabler& ce);
   void CmAcerca();

@@ -18,6 +18,7 @@ void MiVentana::CmMetodo(uint16_t id) {
   const Metodo* metodo = MetodoPorId(id);
   if (pepe == nullptr || metodo == nullptr) return;  // the enabler admits neither
   ResultadoMetodo r = AplicarMetodo(pepe->Documento(), *metodo);
+  if (!r.copia) return;  // no memory for the copy: nothing opens
   AbreResultado(new Imagen(*pepe, std::move(r.copia)), r.umbral);
 }
 

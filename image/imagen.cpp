@@ -1,6 +1,8 @@
 #include "image/imagen.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QResizeEvent>
@@ -17,6 +19,7 @@
 #include "platform/ids.h"
 #include "platform/mensaje.h"
 #include "platform/pantalla_dib.h"
+#include "platform/portapapeles.h"
 
 namespace korvis {
 namespace {
@@ -35,6 +38,9 @@ void EscribeTexto(char (&destino)[N], unsigned valor) {
 
 const Respuesta<Imagen> kTablaImagen[] = {
     {CM_AJUSTAR, &Imagen::CmAjustar, &Imagen::CeAjustar},
+    // Reached whenever an image window is active; nothing restricts them further.
+    {CM_COPIAR, &Imagen::CmCopy},
+    {CM_PEGAR, &Imagen::CmPaste},
 };
 
 }  // namespace
@@ -162,6 +168,24 @@ void Imagen::AjustaScroll() {
 void Imagen::CmAjustar() {
   Ajuste_ = Ajuste_ == 0 ? 1 : 0;
   AjustaScroll();
+}
+
+void Imagen::CmCopy() {
+  if (!HayImagen()) return;
+  // The clipboard takes ownership of the formats; the document keeps its own.
+  if (QMimeData* datos = DatosDeCopia(*doc_->Dib)) QGuiApplication::clipboard()->setMimeData(datos);
+}
+
+void Imagen::CmPaste() {
+  std::unique_ptr<TDib> nuevo = DibDePegado(QGuiApplication::clipboard()->mimeData(), viewport()->size());
+  if (!nuevo) return;  // no picture offered: the window stays as it was
+  // The image size follows the pasted picture (one byte per pixel, 256
+  // entries), so every pixel pass stays inside the new store.
+  doc_->Tamanox = static_cast<uint16_t>(nuevo->Width());
+  doc_->Tamanoy = static_cast<uint16_t>(nuevo->Height());
+  doc_->Dib = std::move(nuevo);
+  PixelesCambiados();
+  FijaCaption("(Clipboard)");
 }
 
 void Imagen::CeAjustar(TCommandEnabler& ce) { ce.SetCheck(Ajuste_ != 0); }

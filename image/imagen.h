@@ -1,7 +1,8 @@
 // Imagen: the window that shows one image document, as the client window of
 // an MDI child frame. It paints the picture stretched to the window (fit
 // mode) or at 1:1 with scroll bars, gives its frame the file title as
-// caption, shows the document's messages in boxes and answers "&Ajustar".
+// caption, shows the document's messages in boxes and answers "&Ajustar",
+// "&Copiar" and "&Pegar".
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -53,6 +54,12 @@ class Imagen : public QAbstractScrollArea, public ReceptorComandos, public Venta
 
   void AjustaScroll();
   void CmAjustar();
+  // Puts the picture on the system clipboard in its four formats.
+  void CmCopy();
+  // Replaces the picture by the best one the clipboard offers, brought to one
+  // byte per pixel; the image size follows it, Modo and the name stay, the
+  // caption becomes "(Clipboard)". Nothing changes when no picture is offered.
+  void CmPaste();
   void CeAjustar(TCommandEnabler& ce);
 
   // Palette handling has no meaning on a true-colour display: these keep
