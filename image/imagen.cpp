@@ -31,9 +31,10 @@ constexpr int16_t kLadoRawMax = 1024;
 template <size_t N>
 void EscribeTexto(char (&destino)[N], unsigned valor) {
   char texto[16];
-  std::snprintf(texto, sizeof texto, "%u", valor);
-  std::strncpy(destino, texto, N - 1);
-  destino[N - 1] = '\0';
+  const int largo = std::snprintf(texto, sizeof texto, "%u", valor);
+  const size_t n = std::min<size_t>(largo > 0 ? size_t(largo) : 0, N - 1);
+  std::memcpy(destino, texto, n);
+  destino[n] = '\0';
 }
 
 const Respuesta<Imagen> kTablaImagen[] = {
