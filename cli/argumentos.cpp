@@ -75,7 +75,7 @@ const char* TextoUso() {
          "  --ptile   porcentaje del P-tile, 0 a 100 (por defecto 50)\n"
          "  --level   umbral fijo, 0 a 255\n"
          "  -j N      archivos procesados a la vez (por defecto, los núcleos)\n"
-         "  --threads N  hilos dentro de una imagen (tambien KORVIS_THREADS=N)\n"
+         "  --threads N  hilos dentro de una imagen (también KORVIS_THREADS=N)\n"
          "\n"
          "Estado de salida: 0 todo hecho, 1 algún archivo falló, 2 uso incorrecto.\n";
 }
