@@ -3,7 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "image/mensajes.h"
 #include "image/raw.h"
@@ -12,10 +17,30 @@
 namespace korvis {
 namespace {
 
-using Lut = uint8_t[256];
+constexpr uint8_t kBlanco = 255;
+constexpr uint8_t kNegro = 0;
 
-void LlenarLut(int umbral, Lut lut) {
-  for (int v = 0; v < 256; ++v) lut[v] = v >= umbral ? 255 : 0;
+// d[c] = 255 where o[c] >= umbral, else 0, for c < n (o may equal d). Sixteen
+// pixels at a time where SSE2 is there: x >= t exactly when max(x, t) == x.
+void BinarizarTramo(const uint8_t* o, uint8_t* d, size_t n, int umbral) {
+  if (umbral <= 0) {
+    std::memset(d, kBlanco, n);
+    return;
+  }
+  if (umbral > 255) {
+    std::memset(d, kNegro, n);
+    return;
+  }
+  const uint8_t t = static_cast<uint8_t>(umbral);
+  size_t c = 0;
+#ifdef __SSE2__
+  const __m128i vt = _mm_set1_epi8(static_cast<char>(t));
+  for (; c + 16 <= n; c += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), _mm_cmpeq_epi8(_mm_max_epu8(x, vt), x));
+  }
+#endif
+  for (; c < n; ++c) d[c] = o[c] >= t ? kBlanco : kNegro;
 }
 
 std::string NombreBinarizado(const std::string& titulo, int umbral) {
@@ -98,14 +123,12 @@ void DocumentoImagen::GetHisto(uint32_t histo[256]) const {
 }
 
 void DocumentoImagen::Binariza(int umbral) {
-  Lut lut;
-  LlenarLut(umbral, lut);
   const uint32_t columnas = Columnas(*this), filas = Filas(*this);
   if (filas > 0) {
     ParaFilas(filas, Hilos(), [&](uint32_t primera, uint32_t ultima, unsigned) {
       for (uint32_t y = primera; y < ultima; ++y) {
         uint8_t* f = Dib->Fila(y);
-        for (uint32_t c = 0; c < columnas; ++c) f[c] = lut[f[c]];
+        BinarizarTramo(f, f, columnas, umbral);
       }
     });
   }
@@ -123,8 +146,6 @@ std::unique_ptr<DocumentoImagen> DocumentoImagen::CopiaBinarizada(int umbral) co
     if (!copia->Dib) return nullptr;
     for (uint32_t i = 0; i < Dib->NumColores(); ++i) copia->Dib->SetColor(i, Dib->Colores()[i]);
     copia->Dib->Cabecera() = Dib->Cabecera();
-    Lut lut;
-    LlenarLut(umbral, lut);
     const uint32_t columnas = Columnas(*this), filas = Filas(*this);
     const uint32_t stride = Dib->Stride();
     // Image pixels go through the table; padding, extra columns and any rows
@@ -134,7 +155,7 @@ std::unique_ptr<DocumentoImagen> DocumentoImagen::CopiaBinarizada(int umbral) co
         const uint8_t* o = Dib->Fila(y);
         uint8_t* d = copia->Dib->Fila(y);
         const uint32_t hasta = y < filas ? columnas : 0;
-        for (uint32_t c = 0; c < hasta; ++c) d[c] = lut[o[c]];
+        BinarizarTramo(o, d, hasta, umbral);
         std::memcpy(d + hasta, o + hasta, stride - hasta);
       }
     });
