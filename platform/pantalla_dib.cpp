@@ -3,8 +3,15 @@
 #include <cstring>
 
 #include "image/dib.h"
+#include "methods/hilos.h"
 
 namespace korvis {
+namespace {
+
+// Below this many pixels one thread copies faster than several start.
+constexpr size_t kPixelesParaHilos = size_t(4) << 20;
+
+}  // namespace
 
 QImage ImagenDePantalla(const TDib& dib) {
   QImage img(int(dib.Width()), int(dib.Height()), QImage::Format_Indexed8);
@@ -18,8 +25,15 @@ QImage ImagenDePantalla(const TDib& dib) {
   }
   img.setColorTable(tabla);
   const uint32_t alto = dib.Height();
-  for (uint32_t y = 0; y < alto; ++y)  // stored row 0 is the bottom row
-    std::memcpy(img.scanLine(int(alto - 1 - y)), dib.Fila(y), dib.Width());
+  // Stored row 0 is the bottom row. Large pictures are copied on several
+  // threads, which also shares out the first-touch faults of the new image.
+  uchar* destino = img.bits();  // detaches once, here, not in every thread
+  const qsizetype paso = img.bytesPerLine();
+  const unsigned hilos = size_t(dib.Width()) * alto >= kPixelesParaHilos ? Hilos() : 1;
+  ParaFilas(alto, hilos, [&](uint32_t primera, uint32_t ultima, unsigned) {
+    for (uint32_t y = primera; y < ultima; ++y)
+      std::memcpy(destino + qsizetype(alto - 1 - y) * paso, dib.Fila(y), dib.Width());
+  });
   return img;
 }
 
