@@ -21,7 +21,7 @@ constexpr uint32_t kCabeceraInfo = 40;
 uint32_t StrideDe(uint32_t ancho) { return (ancho + 3u) & ~3u; }
 
 bool LadosValidos(uint32_t ancho, uint32_t alto, uint32_t colores) {
-  return ancho >= 1 && ancho <= TDib::kMaxLado + 1 && alto >= 1 && alto <= TDib::kMaxLado &&
+  return ancho >= 1 && ancho <= TDib::kMaxLado && alto >= 1 && alto <= TDib::kMaxLado &&
          colores >= 1 && colores <= TDib::kMaxColores;
 }
 
@@ -71,7 +71,21 @@ class FuenteArchivo : public FuenteBytes {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVIS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVIS_ASAN 1
+#endif
+#endif
+
+#ifdef KORVIS_ASAN
+// Sanitizer builds keep every store on the checked heap, so that an overrun of
+// a large image is caught as surely as one of a small image.
+constexpr size_t kMapeoMinimo = SIZE_MAX;
+#else
 constexpr size_t kMapeoMinimo = size_t(2) << 20;  // below this, the ordinary heap
+#endif
 
 namespace {
 

@@ -43,8 +43,7 @@ class TDib {
   static constexpr uint32_t kMaxColores = 256;
 
   // A bitmap of this size with `colores` table entries (all black), pixels and
-  // padding 0. Null when a side is 0, the height is above kMaxLado or the width
-  // above kMaxLado + 1 (a 65535-wide raw image is stored 65536 wide), `colores`
+  // padding 0. Null when a side is 0, a side is above kMaxLado, `colores`
   // is not 1..256, or the memory cannot be had.
   static std::unique_ptr<TDib> Crear(uint32_t ancho, uint32_t alto,
                                      uint32_t colores = kMaxColores);

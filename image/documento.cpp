@@ -18,6 +18,13 @@ namespace korvis {
 namespace {
 
 constexpr uint8_t kBlanco = 255;
+// Binarizing fewer pixels than this is quicker on one thread than on several.
+constexpr size_t kPixelesParaHilos = size_t(2) << 20;
+
+unsigned HilosPara(uint32_t columnas, uint32_t filas) {
+  return size_t(columnas) * filas >= kPixelesParaHilos ? Hilos() : 1u;
+}
+
 constexpr uint8_t kNegro = 0;
 
 // d[c] = 255 where o[c] >= umbral, else 0, for c < n (o may equal d). Sixteen
@@ -125,7 +132,7 @@ void DocumentoImagen::GetHisto(uint32_t histo[256]) const {
 void DocumentoImagen::Binariza(int umbral) {
   const uint32_t columnas = Columnas(*this), filas = Filas(*this);
   if (filas > 0) {
-    ParaFilas(filas, Hilos(), [&](uint32_t primera, uint32_t ultima, unsigned) {
+    ParaFilas(filas, HilosPara(columnas, filas), [&](uint32_t primera, uint32_t ultima, unsigned) {
       for (uint32_t y = primera; y < ultima; ++y) {
         uint8_t* f = Dib->Fila(y);
         BinarizarTramo(f, f, columnas, umbral);
@@ -150,7 +157,7 @@ std::unique_ptr<DocumentoImagen> DocumentoImagen::CopiaBinarizada(int umbral) co
     const uint32_t stride = Dib->Stride();
     // Image pixels go through the table; padding, extra columns and any rows
     // beyond Tamanoy are copied as they are.
-    ParaFilas(Dib->Height(), Hilos(), [&](uint32_t primera, uint32_t ultima, unsigned) {
+    ParaFilas(Dib->Height(), HilosPara(stride, Dib->Height()), [&](uint32_t primera, uint32_t ultima, unsigned) {
       for (uint32_t y = primera; y < ultima; ++y) {
         const uint8_t* o = Dib->Fila(y);
         uint8_t* d = copia->Dib->Fila(y);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -65,13 +66,19 @@ std::unique_ptr<TDib> LeerRaw(const std::string& ruta, unsigned tamx, unsigned t
   if (tamx == 0 || tamy == 0 || tamx > TDib::kMaxLado || tamy > TDib::kMaxLado ||
       static_cast<uint64_t>(st.st_size) < uint64_t(tamx) * tamy)
     return fallo(EstadoRaw::TamanoIncorrecto);
-  const uint32_t tamxx = (tamx + kAlineacionRaw - 1) / kAlineacionRaw * kAlineacionRaw;
+  // The store is the width rounded up to 8, but never past the largest width a
+  // bitmap header can carry: 65529..65535 are stored 65535 wide, whose 4-byte
+  // row stride is already 65536, so the rows are laid out just the same and a
+  // bitmap saved from the image opens again.
+  const uint32_t tamxx = std::min<uint32_t>(
+      (tamx + kAlineacionRaw - 1) / kAlineacionRaw * kAlineacionRaw, TDib::kMaxLado);
   std::unique_ptr<TDib> dib = TDib::CrearSinIniciar(tamxx, tamy);
   if (!dib) return fallo(EstadoRaw::SinMemoria);
   if (!LeerFilas(fd, *dib, tamx, tamy)) return fallo(EstadoRaw::TamanoIncorrecto);
-  // Columns beyond tamx belong to the store, not the image: made black.
-  if (tamxx > tamx)
-    for (uint32_t y = 0; y < tamy; ++y) std::memset(dib->Fila(y) + tamx, 0, tamxx - tamx);
+  // Columns beyond tamx belong to the store, not the image: made black, and
+  // the row padding with them.
+  if (dib->Stride() > tamx)
+    for (uint32_t y = 0; y < tamy; ++y) std::memset(dib->Fila(y) + tamx, 0, dib->Stride() - tamx);
   for (uint32_t k = 0; k < TDib::kMaxColores; ++k)
     dib->SetColor(k, RGBQuad{uint8_t(k), uint8_t(k), uint8_t(k), 0});
   if (estado) *estado = EstadoRaw::Bien;
