@@ -11,13 +11,16 @@
 namespace korvis {
 namespace {
 
-// Interleaved sub-histograms: consecutive bytes go to different tables, so a
-// run of equal bytes (a constant image) does not serialise every increment
-// on one counter.
-constexpr int kTablas = 8;
+// Interleaved sub-histograms: each byte of a 16-byte step goes to a table of
+// its own, so a run of equal bytes (a constant image) does not serialise
+// every increment on one counter; a step of sixteen equal bytes (the white
+// of a scanned page, a flat background) is counted with one addition.
+constexpr int kTablas = 16;
 constexpr size_t kPalabra = sizeof(uint64_t);
+constexpr int kBytesPalabra = 8;
 constexpr unsigned kBitsNivel = 8;
 constexpr uint64_t kMascaraNivel = 0xFF;
+constexpr uint64_t kUnos = 0x0101010101010101ULL;  // one in every byte
 
 // Below this many bytes per thread, starting a thread costs more than it saves.
 constexpr size_t kBytesPorHilo = size_t{1} << 20;
@@ -33,11 +36,15 @@ void Contar(const uint8_t* p, size_t n, Cuentas& cuentas) {
     uint64_t a, b;
     std::memcpy(&a, p + k, kPalabra);
     std::memcpy(&b, p + k + kPalabra, kPalabra);
+    if (a == b && a == (a & kMascaraNivel) * kUnos) {
+      tabla[0][a & kMascaraNivel] += kPaso;
+      continue;
+    }
     // Fully unrolled at any optimisation level: the loop body is the whole pass.
 #pragma GCC unroll 8
-    for (int t = 0; t < kTablas; ++t) {
+    for (int t = 0; t < kBytesPalabra; ++t) {
       ++tabla[t][(a >> (kBitsNivel * t)) & kMascaraNivel];
-      ++tabla[t][(b >> (kBitsNivel * t)) & kMascaraNivel];
+      ++tabla[kBytesPalabra + t][(b >> (kBitsNivel * t)) & kMascaraNivel];
     }
   }
   for (; k < n; ++k) ++tabla[k % kTablas][p[k]];
