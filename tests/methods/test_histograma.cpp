@@ -51,7 +51,7 @@ TEST(Histograma, AreaEsElProductoCompletoDe32Bits) {
 
 // Sizes that leave every possible tail after the 16-byte steps, the extreme
 // shapes, and blocks large enough to be split over threads; random and
-// constant content; one thread and several.
+// constant content and runs of equal bytes; one thread and several.
 TEST(Histograma, IgualAlConteoDirectoParaCualquierFormaYHilos) {
   HilosPorDefecto restaurar;
   const std::array<std::pair<uint16_t, uint16_t>, 9> formas{
@@ -62,7 +62,15 @@ TEST(Histograma, IgualAlConteoDirectoParaCualquierFormaYHilos) {
     std::vector<uint8_t> aleatorio(size_t(alto) * ancho);
     for (auto& b : aleatorio) b = uint8_t(gen());
     const std::vector<uint8_t> constante(size_t(alto) * ancho, 93);
-    for (const std::vector<uint8_t>* pixeles : {&std::as_const(aleatorio), &constante}) {
+    // Runs of 1 to 40 equal bytes: some 16-byte steps all equal, some not,
+    // at every alignment.
+    std::vector<uint8_t> rachas(size_t(alto) * ancho);
+    for (size_t k = 0; k < rachas.size();) {
+      const uint8_t v = uint8_t(gen());
+      for (size_t n = 1 + gen() % 40; n > 0 && k < rachas.size(); --n) rachas[k++] = v;
+    }
+    for (const std::vector<uint8_t>* pixeles :
+         {&std::as_const(aleatorio), &constante, &std::as_const(rachas)}) {
       Histograma directo{};
       for (uint8_t b : *pixeles) ++directo[b];
       for (unsigned hilos : {1u, 3u, 8u}) {
