@@ -99,25 +99,39 @@ void ContarTransiciones(const uint8_t* pixeles, uint16_t alto, uint16_t ancho,
 // window size. `Divisor` is the size of an interior window of this row.
 template <unsigned Divisor>
 void ContarFilaDispersion(const uint8_t* fila, const uint16_t* columnas, uint16_t ancho,
-                          unsigned filasVentana, uint32_t* celdas) {
+                          unsigned filasVentana, uint32_t* celdas, uint32_t* indices) {
   if (ancho == 1) {
     ++celdas[(columnas[0] / filasVentana) * kNivelesPar + fila[0]];
     return;
   }
   const unsigned borde = 2 * filasVentana;  // window size at the first and last column
-  ++celdas[((columnas[0] + columnas[1]) / borde) * kNivelesPar + fila[0]];
-  for (uint32_t b = 1; b + 1 < ancho; ++b) {
-    const unsigned suma = unsigned(columnas[b - 1]) + columnas[b] + columnas[b + 1];
-    ++celdas[(suma / Divisor) * kNivelesPar + fila[b]];
-  }
+  // The cell of every pixel of the row first (a loop without stores into the
+  // matrix), then the increments, neighbours that fall into the same cell
+  // (flat regions) added together so that they do not wait on each other.
   const uint32_t u = ancho - 1u;
-  ++celdas[((columnas[u - 1] + columnas[u]) / borde) * kNivelesPar + fila[u]];
+  indices[0] = ((columnas[0] + columnas[1]) / borde) * kNivelesPar + fila[0];
+  for (uint32_t b = 1; b < u; ++b) {
+    const unsigned suma = unsigned(columnas[b - 1]) + columnas[b] + columnas[b + 1];
+    indices[b] = (suma / Divisor) * kNivelesPar + fila[b];
+  }
+  indices[u] = ((columnas[u - 1] + columnas[u]) / borde) * kNivelesPar + fila[u];
+  uint32_t celda = indices[0], cuenta = 1;
+  for (uint32_t b = 1; b <= u; ++b) {
+    if (indices[b] == celda) {
+      ++cuenta;
+    } else {
+      celdas[celda] += cuenta;
+      celda = indices[b];
+      cuenta = 1;
+    }
+  }
+  celdas[celda] += cuenta;
 }
 
 // `columnas` holds `ancho` entries: the column sums of the window rows, at
 // most 3 x 255 each.
 void ContarDispersion(const uint8_t* pixeles, uint16_t alto, uint16_t ancho, uint32_t primera,
-                      uint32_t ultima, uint16_t* columnas, MatrizPares& S) {
+                      uint32_t ultima, uint16_t* columnas, uint32_t* indices, MatrizPares& S) {
   uint32_t* celdas = S.datos();
   for (uint32_t a = primera; a < ultima; ++a) {
     const uint8_t* fila = pixeles + size_t(a) * ancho;
@@ -136,9 +150,9 @@ void ContarDispersion(const uint8_t* pixeles, uint16_t alto, uint16_t ancho, uin
       for (uint32_t b = 0; b < ancho; ++b) columnas[b] = fila[b];
     }
     switch (filasVentana) {
-      case 3: ContarFilaDispersion<9>(fila, columnas, ancho, 3, celdas); break;
-      case 2: ContarFilaDispersion<6>(fila, columnas, ancho, 2, celdas); break;
-      default: ContarFilaDispersion<3>(fila, columnas, ancho, 1, celdas); break;
+      case 3: ContarFilaDispersion<9>(fila, columnas, ancho, 3, celdas, indices); break;
+      case 2: ContarFilaDispersion<6>(fila, columnas, ancho, 2, celdas, indices); break;
+      default: ContarFilaDispersion<3>(fila, columnas, ancho, 1, celdas, indices); break;
     }
   }
 }
@@ -176,10 +190,12 @@ void ConstruirDispersion(const uint8_t* pixeles, uint16_t alto, uint16_t ancho,
   const unsigned partes = Partes(alto, ancho);
   // Obtained here, not in the threads, so that a failure reaches the caller.
   std::vector<uint16_t> columnas(size_t(partes) * ancho);
+  std::vector<uint32_t> indices(size_t(partes) * ancho);
   Repartir(alto, partes, S,
            [&](uint32_t primera, uint32_t ultima, unsigned parte, MatrizPares& m) {
              ContarDispersion(pixeles, alto, ancho, primera, ultima,
-                              columnas.data() + size_t(parte) * ancho, m);
+                              columnas.data() + size_t(parte) * ancho,
+                              indices.data() + size_t(parte) * ancho, m);
            });
 }
 
