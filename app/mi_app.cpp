@@ -1,7 +1,7 @@
 #include "app/mi_app.h"
 
 #include "app/mi_ventana.h"
-#include "platform/aspecto3d.h"
+#include "platform/relieve3d.h"
 #include "platform/ids.h"
 #include "platform/textos.h"
 #include "platform/tmdi_frame.h"

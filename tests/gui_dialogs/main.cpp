@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "platform/aspecto3d.h"
+#include "platform/relieve3d.h"
 
 int main(int argc, char** argv) {
   // ctest lists the tests by running this program without the test

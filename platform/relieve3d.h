@@ -16,6 +16,6 @@ void EnableBWCC(bool enable);
 bool BWCCHabilitado();
 
 // Gives `dlg` the look now (what EnableBWCC does for each marked dialog).
-void AplicaAspecto3D(QDialog& dlg);
+void AplicaRelieve3D(QDialog& dlg);
 
 }  // namespace korvis

@@ -1,4 +1,4 @@
-#include "platform/aspecto3d.h"
+#include "platform/relieve3d.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -53,8 +53,8 @@ class FiltroBWCC : public QObject {
     if (evento->type() == QEvent::Polish && Habilitado()) {
       auto* dlg = qobject_cast<QDialog*>(objeto);
       if (dlg != nullptr && dlg->property(kPropiedadClase).isValid() &&
-          !dlg->property("aspecto3dAplicado").toBool())
-        AplicaAspecto3D(*dlg);
+          !dlg->property("relieve3dAplicado").toBool())
+        AplicaRelieve3D(*dlg);
     }
     return false;
   }
@@ -73,8 +73,8 @@ void EnableBWCC(bool enable) {
 
 bool BWCCHabilitado() { return Habilitado(); }
 
-void AplicaAspecto3D(QDialog& dlg) {
-  dlg.setProperty("aspecto3dAplicado", true);
+void AplicaRelieve3D(QDialog& dlg) {
+  dlg.setProperty("relieve3dAplicado", true);
   QPalette pal = dlg.palette();
   pal.setColor(QPalette::Window, kCaraGris);
   pal.setColor(QPalette::Button, kCaraGris);
