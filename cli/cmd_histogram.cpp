@@ -20,7 +20,10 @@ int CmdHistogram(const Opciones& o) {
   r.documento->GetHisto(histo);
   if (o.json) {
     std::string json = "{\"file\":" + CadenaJson(archivo) + ",\"histogram\":[";
-    for (int v = 0; v < 256; ++v) json += (v ? "," : "") + std::to_string(histo[v]);
+    for (int v = 0; v < 256; ++v) {
+      if (v) json += ',';
+      json += std::to_string(histo[v]);
+    }
     LineaSalida(json + "]}");
   } else {
     for (int v = 0; v < 256; ++v) LineaSalida(std::to_string(v) + ' ' + std::to_string(histo[v]));

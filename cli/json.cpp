@@ -68,7 +68,10 @@ std::string ErrorJson(std::string_view archivo, const Mensajes& mensajes) {
                   CadenaJson(mensajes.empty() ? std::string_view() : mensajes.front());
   if (mensajes.size() > 1) {
     r += ",\"messages\":[";
-    for (size_t i = 0; i < mensajes.size(); ++i) r += (i ? "," : "") + CadenaJson(mensajes[i]);
+    for (size_t i = 0; i < mensajes.size(); ++i) {
+      if (i) r += ',';
+      r += CadenaJson(mensajes[i]);
+    }
     r += ']';
   }
   r += '}';

@@ -100,6 +100,8 @@ class MapeosLibres {
 
   ~MapeosLibres() {
     for (size_t k = 0; k < n_; ++k) munmap(p_[k], bytes_[k]);
+    n_ = 0;
+    vivo_ = false;  // a store released after this (thread exit) is unmapped at once
   }
   void* Tomar(size_t bytes) {
     for (size_t k = 0; k < n_; ++k)
@@ -114,7 +116,7 @@ class MapeosLibres {
     return nullptr;
   }
   bool Guardar(void* p, size_t bytes) {
-    if (n_ == kEntradas || total_ + bytes > kMaxBytes) return false;
+    if (!vivo_ || n_ == kEntradas || total_ + bytes > kMaxBytes) return false;
     p_[n_] = p;
     bytes_[n_] = bytes;
     ++n_;
@@ -127,6 +129,7 @@ class MapeosLibres {
   size_t bytes_[kEntradas] = {};
   size_t n_ = 0;
   size_t total_ = 0;
+  bool vivo_ = true;
 };
 
 thread_local MapeosLibres t_libres;
