@@ -1,7 +1,10 @@
 #include "reservas.h"
 
+#include "fuzz/mapeos.h"
+
 #include <sys/types.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -25,24 +28,17 @@ void* Pedir(size_t n) {
 
 namespace korvis::prueba {
 
-void ReiniciarReservas() { g_mayor.store(0, std::memory_order_relaxed); }
-size_t MayorReserva() { return g_mayor.load(std::memory_order_relaxed); }
+// mmap calls are recorded by the fuzz targets' wrapper (fuzz/mapeos.cpp),
+// linked in here too.
+void ReiniciarReservas() {
+  g_mayor.store(0, std::memory_order_relaxed);
+  korvis::fuzz::ReiniciarMapeos();
+}
+size_t MayorReserva() {
+  return std::max(g_mayor.load(std::memory_order_relaxed), korvis::fuzz::MayorMapeo());
+}
 
 }  // namespace korvis::prueba
-
-// Linked with --wrap=mmap: calls to mmap from the program's objects land here.
-extern "C" {
-void* __real_mmap(void* a, size_t n, int prot, int flags, int fd, off_t off);
-void* __real_mmap64(void* a, size_t n, int prot, int flags, int fd, off_t off);
-void* __wrap_mmap(void* a, size_t n, int prot, int flags, int fd, off_t off) {
-  Anotar(n);
-  return __real_mmap(a, n, prot, flags, fd, off);
-}
-void* __wrap_mmap64(void* a, size_t n, int prot, int flags, int fd, off_t off) {
-  Anotar(n);
-  return __real_mmap64(a, n, prot, flags, fd, off);
-}
-}
 
 // Every form of new and delete, so that each request is seen and the pairs
 // stay malloc/free for the sanitizer.
