@@ -30,23 +30,22 @@ bool EsCarpeta(const std::string& ruta) {
   return stat(ruta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Loads, picks the level, binarizes a copy and saves it (overwriting any
-// existing result: a script asks for OUT explicitly).
+// Loads, picks the level, binarizes and saves the result (overwriting any
+// existing result: a script asks for OUT explicitly). The source is not
+// needed once its level is known, so it is binarized in place: the bytes
+// written are those of the binarized copy the desktop program saves (same
+// header, colour table and padding), with one image in memory instead of two.
 bool Binarizar(const std::string& archivo, const std::string& destino, const Opciones& o) {
   ResultadoAbrir r = Cargar(archivo, o);
   if (!r.documento) {
     ErroresArchivo(archivo, r.mensajes);
     return false;
   }
-  const int nivel = o.nivel ? *o.nivel : UmbralDe(*r.documento, *o.metodo, o.ptile / 100.0);
-  std::unique_ptr<DocumentoImagen> copia = r.documento->CopiaBinarizada(nivel);
-  r.documento.reset();
-  if (!copia) {
-    ErroresArchivo(archivo, {kErrorEscribiendo});
-    return false;
-  }
+  DocumentoImagen& doc = *r.documento;
+  const int nivel = o.nivel ? *o.nivel : UmbralDe(doc, *o.metodo, o.ptile / 100.0);
+  doc.Binariza(nivel);
   const NombreArch nombre = DividirRuta(destino);
-  const ResultadoSalvar s = copia->SalvarDib(&nombre, o.salidaRaw ? 1 : 0, [] { return true; });
+  const ResultadoSalvar s = doc.SalvarDib(&nombre, o.salidaRaw ? 1 : 0, [] { return true; });
   if (!s.Bien()) {
     ErroresArchivo(archivo, s.mensajes);
     return false;
