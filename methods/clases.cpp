@@ -4,11 +4,9 @@
 //
 // Every method returns the first WHITE level: binarizing makes each pixel at
 // or above the returned level 255 and every other pixel 0.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "methods/hilos.h"
 #include "methods/histograma.h"
 #include "methods/librewin.h"
 #include "methods/seleccion.h"
@@ -154,9 +152,8 @@ uint8_t SeleccionErrorMinimo(const uint32_t histograma[256], uint32_t area) {
 
   // The class counts and first moments are sums of integers, exact in double
   // in any order: they are carried. The variance sums depend on the mean of
-  // their t and are rebuilt for every t in ascending order of i; the
-  // candidates are shared out over threads (each J(t) computed exactly as
-  // alone) and the scan for the smallest stays serial.
+  // their t and are rebuilt for every t in ascending order of i (about a
+  // hundred microseconds in all: less than starting threads would cost).
   double cuenta[kNiveles], momento[kNiveles];
   double p1 = 0, suma1 = 0;
   for (int t = 0; t < kNiveles; ++t) {
@@ -168,35 +165,33 @@ uint8_t SeleccionErrorMinimo(const uint32_t histograma[256], uint32_t area) {
   }
   const double total = cuenta[kNiveles - 1], momentoTotal = momento[kNiveles - 1];
   double j[kNiveles];
-  ParaFilas(kNiveles, std::min(Hilos(), kHilosCandidatos), [&](uint32_t desde, uint32_t hasta, unsigned) {
-    for (uint32_t t = desde; t < hasta; ++t) {
-      const double p1 = cuenta[t];
-      double mu1 = momento[t];
-      if (p1 != 0) mu1 = mu1 / p1;
-      double sigma1 = 0;
-      for (uint32_t i = 0; i <= t; ++i)
-        sigma1 = sigma1 + static_cast<double>(histograma[i]) * (i - mu1) * (i - mu1);
-      if (p1 != 0) sigma1 = sigma1 / p1;
+  for (uint32_t t = 0; t < kNiveles; ++t) {
+    const double p1 = cuenta[t];
+    double mu1 = momento[t];
+    if (p1 != 0) mu1 = mu1 / p1;
+    double sigma1 = 0;
+    for (uint32_t i = 0; i <= t; ++i)
+      sigma1 = sigma1 + static_cast<double>(histograma[i]) * (i - mu1) * (i - mu1);
+    if (p1 != 0) sigma1 = sigma1 / p1;
 
-      const double p2 = total - p1;
-      double mu2 = momentoTotal - momento[t];
-      if (p2 != 0) mu2 = mu2 / p2;
-      double sigma2 = 0;
-      for (uint32_t i = t + 1; i < kNiveles; ++i)
-        sigma2 = sigma2 + static_cast<double>(histograma[i]) * (i - mu2) * (i - mu2);
-      if (p2 != 0) sigma2 = sigma2 / p2;
+    const double p2 = total - p1;
+    double mu2 = momentoTotal - momento[t];
+    if (p2 != 0) mu2 = mu2 / p2;
+    double sigma2 = 0;
+    for (uint32_t i = t + 1; i < kNiveles; ++i)
+      sigma2 = sigma2 + static_cast<double>(histograma[i]) * (i - mu2) * (i - mu2);
+    if (p2 != 0) sigma2 = sigma2 / p2;
 
-      if (p1 > 0 && p2 > 0 && sigma1 > 0 && sigma2 > 0)
-        j[t] = 1 + kDos * (p1 * std::log(std::sqrt(sigma1)) + p2 * std::log(std::sqrt(sigma2))) -
-               kDos * (p1 * std::log(p1) + p2 * std::log(p2));
-      else if (p2 == 0)  // nothing above t
-        j[t] = 1 + kDos * p1 * std::log(std::sqrt(sigma1)) - kDos * p1 * std::log(p1);
-      else if (p1 == 0)  // nothing at or below t
-        j[t] = 1 + kDos * p2 * std::log(std::sqrt(sigma2)) - kDos * p2 * std::log(p2);
-      else  // both classes occupied, one of them without spread
-        j[t] = kJSinVarianza;
-    }
-  });
+    if (p1 > 0 && p2 > 0 && sigma1 > 0 && sigma2 > 0)
+      j[t] = 1 + kDos * (p1 * std::log(std::sqrt(sigma1)) + p2 * std::log(std::sqrt(sigma2))) -
+             kDos * (p1 * std::log(p1) + p2 * std::log(p2));
+    else if (p2 == 0)  // nothing above t
+      j[t] = 1 + kDos * p1 * std::log(std::sqrt(sigma1)) - kDos * p1 * std::log(p1);
+    else if (p1 == 0)  // nothing at or below t
+      j[t] = 1 + kDos * p2 * std::log(std::sqrt(sigma2)) - kDos * p2 * std::log(p2);
+    else  // both classes occupied, one of them without spread
+      j[t] = kJSinVarianza;
+  }
   uint16_t minimo = 0;
   for (int t = 0; t < kNiveles; ++t)
     if (j[t] < j[minimo]) minimo = static_cast<uint16_t>(t);

@@ -19,7 +19,7 @@ void FijarHilos(unsigned n);
 // Threads for a selection whose candidate levels are scored independently
 // (a few hundred microseconds of work): more would cost more to start than
 // they save.
-inline constexpr unsigned kHilosCandidatos = 8;
+inline constexpr unsigned kHilosCandidatos = 4;
 
 // Runs f(primera, ultima, parte) over consecutive row ranges [primera, ultima)
 // covering [0, filas), on at most `partes` threads (the calling thread takes
