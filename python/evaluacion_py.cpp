@@ -128,42 +128,88 @@ py::dict Diccionario(const Puntuaciones& p, const char* pesos) {
   return d;
 }
 
+// A reference made ready once for many results: its plane, the weight maps
+// (given, or made from it: the costly part for a large page) and the
+// prepared Referencia, which borrows the maps and so lives beside them.
+struct Preparada {
+  PlanoDocumento verdad;
+  std::vector<double> recall, precision;
+  const char* origen = "generated";
+  std::unique_ptr<evaluacion::Referencia> referencia;
+};
+
+// The weights and the Referencia of `p`, whose plane is loaded.
+void Preparar(Preparada& p, py::handle weights) {
+  if (!weights.is_none()) {
+    const auto par = py::cast<std::pair<py::object, py::object>>(weights);
+    p.recall = PesosDe(par.first, p.verdad);
+    p.precision = PesosDe(par.second, p.verdad);
+    p.origen = "files";
+  }
+  py::gil_scoped_release sinGil;
+  if (weights.is_none()) {
+    evaluacion::MapasPesos generados = evaluacion::GenerarPesos(p.verdad.Vista(), Hilos());
+    p.recall = std::move(generados.recall);
+    p.precision = std::move(generados.precision);
+  }
+  p.referencia = std::make_unique<evaluacion::Referencia>(
+      p.verdad.Vista(), evaluacion::Pesos{p.recall, p.precision}, Hilos());
+}
+
+void ExigirTamano(const PlanoDocumento& resultado, const PlanoDocumento& verdad) {
+  if (resultado.alto != verdad.alto || resultado.ancho != verdad.ancho)
+    throw py::value_error("Tamaño distinto del de la referencia: " +
+                          std::to_string(resultado.ancho) + "x" + std::to_string(resultado.alto) +
+                          " frente a " + std::to_string(verdad.ancho) + "x" +
+                          std::to_string(verdad.alto));
+}
+
+// The scores of `resultado`, of the reference's size, against `p`.
+py::dict Puntuar(const Preparada& p, const PlanoDocumento& resultado) {
+  Puntuaciones s;
+  {
+    py::gil_scoped_release sinGil;
+    s = p.referencia->Puntuar(resultado.Vista(), Hilos());
+  }
+  return Diccionario(s, p.origen);
+}
+
 }  // namespace
 
 void RegistrarEvaluacion(py::module_& m) {
+  // The result is loaded and its size checked before the weights are made:
+  // a result that cannot be scored costs no preparation.
   m.def(
       "evaluate",
       [](py::handle result, py::handle truth, py::handle weights) {
-        const PlanoDocumento verdad = PlanoDe(truth, "truth");
+        Preparada p;
+        p.verdad = PlanoDe(truth, "truth");
         const PlanoDocumento resultado = PlanoDe(result, "result");
-        if (resultado.alto != verdad.alto || resultado.ancho != verdad.ancho)
-          throw py::value_error("Tamaño distinto del de la referencia: " +
-                                std::to_string(resultado.ancho) + "x" +
-                                std::to_string(resultado.alto) + " frente a " +
-                                std::to_string(verdad.ancho) + "x" + std::to_string(verdad.alto));
-        std::vector<double> recall, precision;
-        const char* origen = "generated";
-        if (!weights.is_none()) {
-          const auto par = py::cast<std::pair<py::object, py::object>>(weights);
-          recall = PesosDe(par.first, verdad);
-          precision = PesosDe(par.second, verdad);
-          origen = "files";
-        }
-        Puntuaciones p;
-        {
-          py::gil_scoped_release sinGil;
-          if (weights.is_none()) {
-            evaluacion::MapasPesos generados = evaluacion::GenerarPesos(verdad.Vista(), Hilos());
-            recall = std::move(generados.recall);
-            precision = std::move(generados.precision);
-          }
-          const evaluacion::Referencia referencia(verdad.Vista(),
-                                                  evaluacion::Pesos{recall, precision}, Hilos());
-          p = referencia.Puntuar(resultado.Vista(), Hilos());
-        }
-        return Diccionario(p, origen);
+        ExigirTamano(resultado, p.verdad);
+        Preparar(p, weights);
+        return Puntuar(p, resultado);
       },
       py::arg("result"), py::arg("truth"), py::arg("weights"));
+
+  // A reference prepared once, each result scored against it as `evaluate`
+  // scores it (the batches of korvis.dask keep one a worker). Scoring only
+  // reads the prepared reference: threads may share one.
+  py::class_<Preparada>(m, "Reference")
+      .def(py::init([](py::handle truth, py::handle weights) {
+             auto p = std::make_unique<Preparada>();
+             p->verdad = PlanoDe(truth, "truth");
+             Preparar(*p, weights);
+             return p;
+           }),
+           py::arg("truth"), py::arg("weights"))
+      .def(
+          "score",
+          [](const Preparada& p, py::handle result) {
+            const PlanoDocumento resultado = PlanoDe(result, "result");
+            ExigirTamano(resultado, p.verdad);
+            return Puntuar(p, resultado);
+          },
+          py::arg("result"));
 }
 
 }  // namespace korvis::python
