@@ -27,6 +27,8 @@ over the array), so that no chunk is held while the others are counted.
 
 import glob as _glob
 import os
+import threading
+import uuid
 
 import numpy as np
 
@@ -159,7 +161,7 @@ def _binarizar_archivo(origen, destino, method, level, params, shape, output_for
         # is a failed row; its file stays written, as korvis-cli binarize
         # then korvis-cli evaluate would leave it.
         try:
-            fila.update(_puntuar(destino, truth))
+            fila.update(_referencia(truth).score(destino))
         except korvis.Error as e:
             fila.update(status="error", messages=list(e.messages))
         except ValueError as e:
@@ -167,9 +169,47 @@ def _binarizar_archivo(origen, destino, method, level, params, shape, output_for
     return fila
 
 
-def _puntuar(resultado, truth):
-    """The scores of a written result against the reference ``truth``."""
-    return korvis.evaluate(resultado, truth)
+# The reference a worker process prepared last, as (key, Reference), and
+# how many it has prepared: making the weight maps takes seconds of CPU for
+# a large page, so each worker makes them once for a batch, not once a file.
+_preparada = None
+_preparadas = 0
+_cerrojo = threading.Lock()
+
+
+def _referencia(truth):
+    """The prepared reference of ``truth``: a path, or (token, array) for an
+    array sent once with the batch. A path is prepared again when the file
+    it names changes (another file, size or time); one that cannot be read
+    is never kept, so each row gets its message."""
+    global _preparada, _preparadas
+    if isinstance(truth, str):
+        try:
+            st = os.stat(truth)
+            clave = (truth, st.st_dev, st.st_ino, st.st_size, st.st_mtime_ns, st.st_ctime_ns)
+        except OSError:
+            clave = None
+        fuente = truth
+    else:
+        clave, fuente = truth
+    # Threads of one worker wait for the one preparing instead of making
+    # the same maps side by side.
+    with _cerrojo:
+        if clave is not None and _preparada is not None and _preparada[0] == clave:
+            return _preparada[1]
+        _preparada = None  # the old maps freed before the new ones are made
+        referencia = _korvis.Reference(fuente, None)
+        _preparadas += 1
+        if clave is not None:
+            _preparada = (clave, referencia)
+        return referencia
+
+
+def _soltar_referencia():
+    """Frees the reference a worker keeps, once its batch is over."""
+    global _preparada
+    with _cerrojo:
+        _preparada = None
 
 
 def _lanzar(cliente, archivos, destinos, method, level, params, truth, output_format, shape,
@@ -182,8 +222,12 @@ def _lanzar(cliente, archivos, destinos, method, level, params, truth, output_fo
         if d:
             os.makedirs(d, exist_ok=True)
     # A path stays a path (each worker reads it as korvis-cli reads it); an
-    # array travels with the tasks.
-    referencia = os.fsdecode(truth) if isinstance(truth, (str, bytes, os.PathLike)) else truth
+    # array is sent to the cluster once, with a token that names it in the
+    # workers' prepared reference.
+    if truth is None or isinstance(truth, (str, bytes, os.PathLike)):
+        referencia = None if truth is None else os.fsdecode(truth)
+    else:
+        referencia = cliente.scatter([(uuid.uuid4().hex, truth)], hash=False)[0]
     hilos = hilos or _hilos_por_trabajador(cliente)
     return cliente.map(
         _binarizar_archivo, archivos, destinos, method=method, level=level, params=params,
@@ -222,7 +266,10 @@ def binarize_files(paths, out_dir, method=None, level=None, client=None, *, trut
     with _Cliente(client) as c:
         futuros = _lanzar(c, archivos, destinos, method, level, params, truth, output_format,
                           shape)
-        return c.gather(futuros)
+        filas = c.gather(futuros)
+        if truth is not None:
+            c.run(_soltar_referencia)
+        return filas
 
 
 # ---- one huge array --------------------------------------------------------

@@ -84,6 +84,44 @@ def test_lote_puntuado_contra_una_referencia(cliente, imagenes, tmp_path):
     assert filas[2]["messages"][0].startswith("Tamaño distinto del de la referencia")
 
 
+def test_lote_contra_una_referencia_la_prepara_una_vez_por_trabajador(cliente, imagenes,
+                                                                      tmp_path):
+    texto, _ = imagenes["text"]
+    rng = np.random.default_rng(8)
+    lote = []
+    for n in range(6):
+        ruta = tmp_path / ("v%d.bmp" % n)
+        ruido = rng.integers(-20 * n, 20 * n + 1, texto.shape)
+        korvis.write(ruta, np.clip(texto.astype(int) + ruido, 0, 255).astype(np.uint8))
+        lote.append(str(ruta))
+    verdad = tmp_path / "verdad.bmp"
+
+    def preparadas():
+        return sum(cliente.run(lambda: kd._preparadas).values())
+
+    for n, (nivel, como) in enumerate([(140, "ruta"), (120, "arreglo")]):
+        referencia = korvis.binarize(texto, level=nivel)
+        korvis.write(verdad, referencia)
+        antes = preparadas()
+        filas = kd.binarize_files(lote, tmp_path / str(n), method="Otsu", client=cliente,
+                                  truth=verdad if como == "ruta" else referencia)
+        assert 1 <= preparadas() - antes <= len(cliente.scheduler_info()["workers"]), como
+        puntos = [korvis.evaluate(f["output"], verdad) for f in filas]
+        assert [{k: f[k] for k in p} for f, p in zip(filas, puntos)] == puntos, (nivel, como)
+        assert len({p["fmeasure"] for p in puntos}) > 1  # each file scored on its own
+    # Once the batch is over the workers keep no reference.
+    assert set(cliente.run(lambda: kd._preparada).values()) == {None}
+    # Within one process: kept while the file is the same, made again once
+    # it has changed.
+    primera = kd._referencia(str(verdad))
+    assert kd._referencia(str(verdad)) is primera
+    korvis.write(verdad, korvis.binarize(texto, level=100))
+    otra = kd._referencia(str(verdad))
+    assert otra is not primera
+    assert otra.score(lote[0]) == korvis.evaluate(lote[0], verdad) != primera.score(lote[0])
+    kd._soltar_referencia()
+
+
 def test_lote_uso_incorrecto_no_escribe_nada(cliente, imagenes, tmp_path):
     _, ruta = imagenes["camera"]
     copia = tmp_path / "otra" / "camera.bmp"
