@@ -5,7 +5,9 @@ ADDRESS`` to run on an existing cluster (by default a LocalCluster of -j N
 processes, N the number of cores). Results and messages are the CLI's:
 each failure is printed as ``FILE: message`` on standard error; a progress
 bar is drawn on standard error when it is a terminal and there is more than
-one file. Exit status: 0 all done, 1 some file failed, 2 wrong usage.
+one file. As with korvis-cli, FILE "-" is standard input (read here, its
+bytes handed to a worker) and "-o -" writes the one result to standard
+output. Exit status: 0 all done, 1 some file failed, 2 wrong usage.
 """
 
 import asyncio
@@ -19,7 +21,10 @@ USO = """Uso:
                              [-j N] [--threads N] [--scheduler ADDRESS] -o OUT FILE...
 
   NAME      nombre de un método de 'korvis-cli methods' (sin distinguir mayúsculas)
-  FILE      BMP, PNM, PNG o TIFF, reconocido por su contenido
+  FILE      BMP, PNM, PNG o TIFF, reconocido por su contenido; - lee la entrada
+            estándar (una vez)
+  OUT       el archivo del resultado, o la carpeta de los resultados; - escribe la
+            salida estándar (con un solo FILE)
   --raw WxH lee cada FILE como bytes sin cabecera de W x H (fila superior primero)
   --ptile   porcentaje del P-tile, 0 a 100 (por defecto 50)
   --param P=V  valor V del parámetro P del método (repetible)
@@ -117,6 +122,10 @@ def _analizar(argv):
         raise _Uso("falta -o OUT")
     if not o["files"]:
         raise _Uso("falta FILE")
+    if o["out"] == "-" and len(o["files"]) != 1:
+        raise _Uso("-o - (la salida estándar) lleva un solo FILE")
+    if o["files"].count("-") > 1:
+        raise _Uso("- (la entrada estándar) solo puede leerse una vez")
     return o
 
 
@@ -179,27 +188,48 @@ class _Barra:
         self._dibujar()
 
 
+def _leer_entrada():
+    # A closed standard input reads as empty, as korvis-cli reads it.
+    return b"" if sys.stdin is None else sys.stdin.buffer.read()
+
+
+def _escribir_salida(datos):
+    """The result on standard output, whole, past Python's buffers (a write
+    that fails must not be tried again at exit). False if it failed."""
+    try:
+        vista = memoryview(datos)
+        while vista:
+            vista = vista[os.write(1, vista):]
+        return True
+    except OSError:
+        return False
+
+
 def _binarize(o):
     import korvis
     import korvis.dask as kd
     from dask.distributed import as_completed
 
     params = _parametros(o, korvis.methods()) if o["method"] else {}
-    carpeta = len(o["files"]) > 1 or os.path.isdir(o["out"])
+    a_salida = o["out"] == "-"
+    carpeta = not a_salida and (len(o["files"]) > 1 or os.path.isdir(o["out"]))
     try:
         if carpeta:
-            destinos = kd._destinos(o["files"], o["out"], o["format"])
+            destinos = kd._destinos(o["files"], o["out"], o["format"], entrada_estandar="-")
         else:
-            destinos = [o["out"]]
+            destinos = [None if a_salida else o["out"]]  # None: standard output
     except ValueError as e:
         raise _Uso(str(e)) from None
     with kd._Cliente(o["scheduler"], o["procesos"]) as cliente:
         futuros = kd._lanzar(cliente, o["files"], destinos, o["method"], o["level"], params,
-                             None, o["format"], o["shape"], o["threads"])
+                             None, o["format"], o["shape"], o["threads"],
+                             entrada=_leer_entrada)
         barra = _Barra(len(futuros))
         fallos = 0
         for futuro in as_completed(futuros):
             fila = futuro.result()
+            if fila["status"] == "ok" and a_salida and not _escribir_salida(fila["bytes"]):
+                fila.update(status="error", messages=[kd._ERROR_ESCRIBIENDO])
             if fila["status"] != "ok":
                 fallos += 1
                 barra.limpiar()

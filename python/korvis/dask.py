@@ -25,8 +25,10 @@ A level is computed before the binarized array is handed back (one pass
 over the array), so that no chunk is held while the others are counted.
 """
 
+import errno
 import glob as _glob
 import os
+import tempfile
 import threading
 import uuid
 
@@ -122,15 +124,17 @@ def _archivos(paths):
     return [os.fsdecode(p) for p in paths]
 
 
-def _destinos(archivos, out_dir, output_format):
-    """Each result's name in ``out_dir``, as korvis-cli names them; usage
+def _destinos(archivos, out_dir, output_format, entrada_estandar=None):
+    """Each result's name in ``out_dir``, as korvis-cli names them (the
+    FILE ``entrada_estandar``, standard input, is named "stdin"); usage
     errors (ValueError) for two results with one name, or a result that
     would replace one of the batch's own inputs."""
     extension = ".bin" + _EXTENSION[output_format or "bmp"]
     destinos, vistos = [], set()
-    entradas = {os.path.realpath(a) for a in archivos}
+    entradas = {os.path.realpath(a) for a in archivos if a != entrada_estandar}
     for a in archivos:
-        d = os.path.join(os.fsdecode(out_dir), _sin_extension(os.path.basename(a)) + extension)
+        base = "stdin" if a == entrada_estandar else _sin_extension(os.path.basename(a))
+        d = os.path.join(os.fsdecode(out_dir), base + extension)
         if d in vistos:
             raise ValueError("dos archivos darían el mismo resultado: %s" % d)
         if os.path.realpath(d) in entradas:
@@ -212,13 +216,83 @@ def _soltar_referencia():
         _preparada = None
 
 
+# The messages of korvis-cli for a standard input it could not have.
+_MEMORIA_INSUFICIENTE = "Memoria insuficiente"
+_NO_ES_BITMAP = "La imagen no es Windows Bitmap"
+_NO_SE_PUEDE_ABRIR = "No se puede abrir el fichero"
+_VERIFIQUE_FORMATO = "Verifique el formato"
+_ERROR_ESCRIBIENDO = "ERROR escribiendo en disco"
+
+
+def _sin_entrada(error, shape):
+    """The row messages of a standard input that could not be had."""
+    if isinstance(error, MemoryError) or getattr(error, "errno", None) in (errno.ENOSPC,
+                                                                           errno.ENOMEM):
+        return [_MEMORIA_INSUFICIENTE]
+    return [_NO_SE_PUEDE_ABRIR, _VERIFIQUE_FORMATO] if shape is not None else [_NO_ES_BITMAP]
+
+
+def _fallida(origen, method, mensajes):
+    return {"file": origen, "output": None, "method": method, "level": None,
+            "status": "error", "messages": list(mensajes)}
+
+
+def _binarizar_flujo(origen, destino, method, level, params, shape, output_format, hilos,
+                     datos, mensajes):
+    """The FILE of python -m korvis binarize that is standard input (its
+    bytes ``datos``, read by the client; ``mensajes`` when it could not be
+    read) or whose result goes to standard output (``destino`` None: the
+    result's bytes come back as the row's "bytes"). The bytes are opened as
+    korvis-cli opens standard input: as a file in memory."""
+    if mensajes:
+        return _fallida(origen, method, mensajes)
+    fd = None
+    try:
+        with tempfile.TemporaryDirectory(prefix="korvis-") as carpeta:
+            fuente = origen
+            if datos is not None:
+                try:
+                    if hasattr(os, "memfd_create"):
+                        fd = os.memfd_create("korvis-entrada", os.MFD_CLOEXEC)
+                        fuente = "/proc/self/fd/%d" % fd
+                    else:
+                        fuente = os.path.join(carpeta, "entrada")
+                        fd = os.open(fuente, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+                    vista = memoryview(datos)
+                    while vista:
+                        vista = vista[os.write(fd, vista):]
+                except (OSError, MemoryError) as e:
+                    return _fallida(origen, method, _sin_entrada(e, shape))
+            # Standard output's result, as korvis-cli's "-o -", takes the
+            # format of a name without extension: a bitmap unless told.
+            salida = destino if destino is not None else os.path.join(carpeta, "resultado")
+            fila = _binarizar_archivo(fuente, salida, method, level, params, shape, output_format,
+                                      hilos, None)
+            fila["file"] = origen
+            if destino is None and fila["status"] == "ok":
+                with open(salida, "rb") as f:
+                    fila.update(output="-", bytes=f.read())
+            return fila
+    except OSError:  # the worker's temporary folder could not be made or read
+        return _fallida(origen, method, [_ERROR_ESCRIBIENDO])
+    finally:
+        if fd is not None:
+            os.close(fd)
+
+
 def _lanzar(cliente, archivos, destinos, method, level, params, truth, output_format, shape,
-            hilos=None):
-    """The batch's rows as futures, in file order: archivos[i] into destinos[i]."""
+            hilos=None, entrada=None):
+    """The batch's rows as futures, in file order: archivos[i] into destinos[i].
+
+    With ``entrada`` (python -m korvis binarize), the FILE "-" is standard
+    input and ``entrada()`` gives its bytes, or raises what stopped their
+    reading; it is called once the other files are on the cluster, so that
+    they run while standard input arrives. A destination None is standard
+    output (the row's "bytes")."""
     _comprobar(method, level, params)
     if output_format is not None and output_format not in _EXTENSION:
         raise ValueError("output_format: bmp, raw, pbm, png o tif, no %r" % (output_format,))
-    for d in {os.path.dirname(d) for d in destinos}:
+    for d in {os.path.dirname(d) for d in destinos if d is not None}:
         if d:
             os.makedirs(d, exist_ok=True)
     # A path stays a path (each worker reads it as korvis-cli reads it); an
@@ -229,9 +303,24 @@ def _lanzar(cliente, archivos, destinos, method, level, params, truth, output_fo
     else:
         referencia = cliente.scatter([(uuid.uuid4().hex, truth)], hash=False)[0]
     hilos = hilos or _hilos_por_trabajador(cliente)
-    return cliente.map(
-        _binarizar_archivo, archivos, destinos, method=method, level=level, params=params,
-        shape=shape, output_format=output_format, hilos=hilos, truth=referencia, pure=False)
+    flujo = [i for i, (a, d) in enumerate(zip(archivos, destinos))
+             if d is None or (entrada is not None and a == "-")]
+    resto = sorted(set(range(len(archivos))) - set(flujo))
+    futuros = dict(zip(resto, cliente.map(
+        _binarizar_archivo, [archivos[i] for i in resto], [destinos[i] for i in resto],
+        method=method, level=level, params=params, shape=shape, output_format=output_format,
+        hilos=hilos, truth=referencia, pure=False)))
+    for i in flujo:
+        datos = mensajes = None
+        if entrada is not None and archivos[i] == "-":
+            try:
+                datos = cliente.scatter([entrada()], hash=False)[0]
+            except (OSError, MemoryError, ValueError) as e:
+                mensajes = _sin_entrada(e, shape)
+        futuros[i] = cliente.submit(
+            _binarizar_flujo, archivos[i], destinos[i], method, level, params, shape,
+            output_format, hilos, datos, mensajes, pure=False)
+    return [futuros[i] for i in range(len(archivos))]
 
 
 def binarize_files(paths, out_dir, method=None, level=None, client=None, *, truth=None,

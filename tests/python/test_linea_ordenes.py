@@ -1,5 +1,6 @@
 """python3 -m korvis binarize on an existing cluster (--scheduler): the
-CLI's results and messages, its exit status and its usage errors."""
+CLI's results and messages, its exit status and its usage errors, with
+files and with standard input and output."""
 
 import os
 import subprocess
@@ -9,7 +10,7 @@ import pytest
 
 distributed = pytest.importorskip("dask.distributed")
 
-from conftest import cli
+from conftest import cli, cli_path
 
 
 @pytest.fixture(scope="module")
@@ -58,6 +59,57 @@ def test_binarize_como_el_cli(planificador, imagenes, tmp_path):
     assert (tmp_path / "uno.png").read_bytes() == (tmp_path / "uno_cli.png").read_bytes()
 
 
+def _con_flujos(orden, entrada, salida):
+    """ORDEN with standard input from the bytes `entrada` (None: none) and
+    standard output to `salida` (None: captured); bytes out, text errors."""
+    destino = open(salida, "wb") if salida else subprocess.PIPE
+    try:
+        r = subprocess.run(orden, input=entrada, stdout=destino, stderr=subprocess.PIPE,
+                           stdin=None if entrada is not None else subprocess.DEVNULL)
+    finally:
+        if salida:
+            destino.close()
+    return r.returncode, r.stdout, r.stderr.decode()
+
+
+def test_entrada_y_salida_estandar_como_el_cli(planificador, imagenes, tmp_path):
+    _, camara = imagenes["camera"]
+    _, monedas = imagenes["coins"]
+    _, texto = imagenes["text"]
+    bytes_camara = open(camara, "rb").read()
+    # (options and FILEs, standard input, standard output); OUT is "-" or,
+    # written as {}, a folder of its own for each program.
+    casos = [
+        (["--method", "Otsu", "-o", "-", "-"], bytes_camara, None),
+        (["--method", "Sauvola", "-o", "{}", monedas, "-"], bytes_camara, None),
+        (["--level", "100", "--output-format", "png", "-o", "-", texto], None, None),
+        (["--method", "Otsu", "--raw", "4x3", "-o", "{}", "-"], bytes(range(0, 240, 20)), None),
+        # Standard input that is not an image, and an output that takes nothing.
+        (["--level", "100", "--raw", "3x3", "-o", "-", "-"], b"", None),
+        (["--level", "100", "-o", "-", "-"], b"BM", None),
+        (["--level", "100", "-o", "-", texto], None, "/dev/full"),
+    ]
+    for n, (args, entrada, salida) in enumerate(casos):
+        carpetas = [tmp_path / ("py%d" % n), tmp_path / ("cli%d" % n)]
+        if "{}" in args:
+            for c in carpetas:
+                c.mkdir()
+        de = [[str(c) if a == "{}" else a for a in args] for c in carpetas]
+        r = _con_flujos([sys.executable, "-m", "korvis", "binarize", "--scheduler", planificador,
+                         *de[0]], entrada, salida)
+        esperado = _con_flujos([cli_path(), "binarize", *de[1]], entrada, salida)
+        assert r == esperado, args
+        if "{}" in args:
+            nombres = sorted(os.listdir(carpetas[1]))
+            assert sorted(os.listdir(carpetas[0])) == nombres and "stdin.bin.bmp" in nombres
+            for nombre in nombres:
+                assert (carpetas[0] / nombre).read_bytes() == (carpetas[1] / nombre).read_bytes()
+        elif esperado[0] == 0:
+            assert r[1][:2] in (b"BM", b"\x89P") and len(r[1]) > 100, args
+        else:
+            assert r[0] == 1 and not r[1] and r[2].startswith(("-: ", texto)), args
+
+
 def test_uso_incorrecto(imagenes, tmp_path):
     _, ruta = imagenes["camera"]
     for args in (["binarize", "-o", tmp_path / "x", ruta],
@@ -69,6 +121,14 @@ def test_uso_incorrecto(imagenes, tmp_path):
                  ["thresholds", ruta]):
         r = korvis_m(*args)
         assert r.returncode == 2 and "Uso:" in r.stderr, args
+    # Standard input read once, standard output for one FILE: the CLI's reasons.
+    for args in (["binarize", "--level", "1", "-o", "-", ruta, ruta],
+                 ["binarize", "--level", "1", "-o", tmp_path / "x", "-", ruta, "-"]):
+        r = korvis_m(*args)
+        esperado = cli(*args, check=False)
+        assert (r.returncode, r.stdout) == (esperado.returncode, esperado.stdout) == (2, "")
+        assert r.stderr.split("\n")[0].replace("korvis:", "korvis-cli:", 1) == \
+            esperado.stderr.split("\n")[0]
     assert not (tmp_path / "x").exists()
     r = korvis_m("--help")
     assert r.returncode == 0 and r.stdout.startswith("Uso:")
