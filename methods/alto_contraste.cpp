@@ -1,7 +1,6 @@
 #include "methods/alto_contraste.h"
 
 #include <algorithm>
-#include <new>
 
 #include "methods/extremos.h"
 #include "methods/seleccion.h"
@@ -17,13 +16,13 @@ void AltoContraste(const VistaGris& e, Borde borde, std::vector<uint8_t>& mascar
   const size_t ancho = e.ancho;
   mascara.assign(size_t(e.alto) * ancho, 0);
   ExtremosVentana extremos(e, kVecindad, borde, true, true);
-  if (!extremos.Bien()) throw std::bad_alloc();
   // The contrast levels first (kept in the mask), then their histogram.
-  ExtremosVentana::Trabajo trabajo;
   std::vector<uint8_t> mx(ancho), mn(ancho);
   uint32_t histograma[256] = {};
+  extremos.Empezar(0, e.alto);
   for (uint32_t f = 0; f < e.alto; ++f) {
-    extremos.Fila(f, mx.data(), mn.data(), trabajo);
+    if (f > 0) extremos.Avanzar();
+    extremos.Extremos(mx.data(), mn.data());
     uint8_t* nivel = mascara.data() + f * ancho;
     for (size_t c = 0; c < ancho; ++c) {
       nivel[c] = NivelContraste(mx[c], mn[c]);
