@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "methods/variantes.h"
 
@@ -36,10 +37,117 @@ KORVIS_VARIANTES void Combinar(uint8_t* o, const uint8_t* a, const uint8_t* b, s
 // of `lado`: running extremes within each block from its start (pre) and
 // from its end (suf), then window c is the better of suf[c] and
 // pre[c + lado - 1].
+#if defined(__GNUC__) && !defined(__clang__)
+// The running extremes kLanes bytes at a time, as segmented scans: within a
+// vector, five steps that take the value 1, 2, 4, 8 and 16 places back (or
+// ahead) where that place is in the same block, then the last running value
+// of the vector before (or after) where the block began before it (or ends
+// after it). The masks saying where (Mascaras) depend only on the
+// positions, so they are made once. The cost per byte does not depend on
+// the window's side. (Clang has no __builtin_shuffle: it builds the scalar
+// loops below.)
+//
+// The helpers pass vectors by value but are always inlined into the loops'
+// copies, so no call ever depends on the vector ABI (GCC warns at the end of
+// the file, so the warning is off for all of it).
+#pragma GCC diagnostic ignored "-Wpsabi"
+constexpr size_t kLanes = 32;
+constexpr unsigned kPasos = 5;  // 1, 2, 4, 8, 16: log2(kLanes)
+constexpr size_t kMascaras = kPasos + 1;
+using V = uint8_t __attribute__((vector_size(kLanes)));
+
+template <size_t... I>
+constexpr V Indices(size_t s, bool subir, std::index_sequence<I...>) {
+  // Lane i takes lane i - s (subir) or i + s of the first operand, or from
+  // the second (the neutral vector) where that lane does not exist.
+  return V{uint8_t(subir ? (I >= s ? I - s : kLanes + I) : (I + s < kLanes ? I + s : kLanes + I))...};
+}
+template <size_t... I>
+constexpr V Todos(uint8_t k, std::index_sequence<I...>) {
+  return V{((void)I, k)...};
+}
+template <size_t s, bool kSubir>
+[[gnu::always_inline]] inline V Desplazar(V v, V neutro) {
+  constexpr V indices = Indices(s, kSubir, std::make_index_sequence<kLanes>{});
+  return __builtin_shuffle(v, neutro, indices);
+}
+[[gnu::always_inline]] inline V Cargar(const uint8_t* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <bool kMax>
+[[gnu::always_inline]] inline V MejorV(V a, V b) {
+  if constexpr (kMax) return a > b ? a : b;
+  else return a < b ? a : b;
+}
+// v where the mask is set, the neutral value elsewhere.
+[[gnu::always_inline]] inline V Elegir(V mascara, V v, V neutro) { return (v & mascara) | (neutro & ~mascara); }
+
+template <bool kMax, bool kSubir>
+[[gnu::always_inline]] inline V Escanear(V v, const uint8_t* mascaras, size_t paso, size_t j, V neutro, V arrastre) {
+  v = MejorV<kMax>(v, Elegir(Cargar(mascaras + 0 * paso + j), Desplazar<1, kSubir>(v, neutro), neutro));
+  v = MejorV<kMax>(v, Elegir(Cargar(mascaras + 1 * paso + j), Desplazar<2, kSubir>(v, neutro), neutro));
+  v = MejorV<kMax>(v, Elegir(Cargar(mascaras + 2 * paso + j), Desplazar<4, kSubir>(v, neutro), neutro));
+  v = MejorV<kMax>(v, Elegir(Cargar(mascaras + 3 * paso + j), Desplazar<8, kSubir>(v, neutro), neutro));
+  v = MejorV<kMax>(v, Elegir(Cargar(mascaras + 4 * paso + j), Desplazar<16, kSubir>(v, neutro), neutro));
+  return MejorV<kMax>(v, Elegir(Cargar(mascaras + 5 * paso + j), arrastre, neutro));
+}
+
+// x, pre and suf hold `paso` bytes (extendida rounded up to kLanes, x
+// neutral past extendida); `mascaras` the kMascaras masks from the block
+// starts, then those from the block ends, paso bytes each.
 template <bool kMax>
 KORVIS_VARIANTES void VanHerk(const uint8_t* __restrict x, uint8_t* __restrict pre,
-                              uint8_t* __restrict suf, size_t extendida, size_t lado,
-                              uint8_t* __restrict salida, size_t ancho) {
+                              uint8_t* __restrict suf, const uint8_t* __restrict mascaras,
+                              size_t paso, size_t lado, uint8_t* __restrict salida, size_t ancho) {
+  V neutro;
+  std::memset(&neutro, kMax ? kNeutroMax : kNeutroMin, sizeof neutro);
+  constexpr V ultima = Todos(kLanes - 1, std::make_index_sequence<kLanes>{});
+  constexpr V primera = Todos(0, std::make_index_sequence<kLanes>{});
+  V arrastre = neutro;
+  for (size_t j = 0; j < paso; j += kLanes) {
+    const V v = Escanear<kMax, true>(Cargar(x + j), mascaras, paso, j, neutro, arrastre);
+    std::memcpy(pre + j, &v, sizeof v);
+    arrastre = __builtin_shuffle(v, ultima);
+  }
+  arrastre = neutro;
+  const uint8_t* desdeFin = mascaras + kMascaras * paso;
+  for (size_t j = paso; j > 0;) {
+    j -= kLanes;
+    const V v = Escanear<kMax, false>(Cargar(x + j), desdeFin, paso, j, neutro, arrastre);
+    std::memcpy(suf + j, &v, sizeof v);
+    arrastre = __builtin_shuffle(v, primera);
+  }
+  for (size_t c = 0; c < ancho; ++c) salida[c] = Mejor<kMax>(suf[c], pre[c + lado - 1]);
+}
+
+// The masks of VanHerk for blocks of `lado` along `extendida` bytes: from
+// the block starts, where the place 1, 2, .. 16 back is in the block and
+// where the block began before the vector; from the block ends, the same
+// ahead.
+std::vector<uint8_t> Mascaras(size_t extendida, size_t lado, size_t paso) {
+  std::vector<uint8_t> m(2 * kMascaras * paso, 0);
+  constexpr size_t kTope = 255;
+  for (size_t j = 0; j < extendida; ++j) {
+    const size_t b0 = j - j % lado, b1 = std::min(extendida, b0 + lado);
+    const size_t desde = std::min(kTope, j - b0), hasta = std::min(kTope, b1 - 1 - j);
+    const size_t i = j % kLanes;
+    for (unsigned k = 0; k < kPasos; ++k) {
+      m[k * paso + j] = desde >= (size_t(1) << k) ? 0xFF : 0;
+      m[(kMascaras + k) * paso + j] = hasta >= (size_t(1) << k) ? 0xFF : 0;
+    }
+    m[kPasos * paso + j] = desde >= i + 1 ? 0xFF : 0;
+    m[(kMascaras + kPasos) * paso + j] = hasta >= kLanes - i ? 0xFF : 0;
+  }
+  return m;
+}
+constexpr size_t Redondeo(size_t n) { return (n + kLanes - 1) / kLanes * kLanes; }
+#else
+template <bool kMax>
+KORVIS_VARIANTES void VanHerk(const uint8_t* __restrict x, uint8_t* __restrict pre,
+                              uint8_t* __restrict suf, const uint8_t*, size_t extendida,
+                              size_t lado, uint8_t* __restrict salida, size_t ancho) {
   for (size_t b0 = 0; b0 < extendida; b0 += lado) {
     const size_t b1 = std::min(extendida, b0 + lado);
     uint8_t p = x[b0], s = x[b1 - 1];
@@ -56,6 +164,9 @@ KORVIS_VARIANTES void VanHerk(const uint8_t* __restrict x, uint8_t* __restrict p
   }
   for (size_t c = 0; c < ancho; ++c) salida[c] = Mejor<kMax>(suf[c], pre[c + lado - 1]);
 }
+std::vector<uint8_t> Mascaras(size_t, size_t, size_t) { return {}; }
+constexpr size_t Redondeo(size_t n) { return n; }
+#endif
 
 }  // namespace
 
@@ -79,9 +190,11 @@ ExtremosVentana::ExtremosVentana(const VistaGris& imagen, double w, Borde borde,
     cabezaMin_.resize(ancho);
     colMin_.resize(ancho);
   }
-  extendida_.resize(extendida);
-  prefijo_.resize(extendida);
-  sufijo_.resize(extendida);
+  const size_t paso = Redondeo(extendida);
+  extendida_.resize(paso);
+  prefijo_.resize(paso);
+  sufijo_.resize(paso);
+  mascaras_ = Mascaras(extendida, 2 * size_t(hx_) + 1, paso);
 }
 
 // Extended row j (image row j - hy, mirrored), or null where it stands for
@@ -138,7 +251,7 @@ void ExtremosVentana::Avanzar() {
 
 void ExtremosVentana::Lineal(const uint8_t* columna, uint8_t* salida, bool esMaximo) {
   const size_t ancho = imagen_.ancho;
-  const size_t extendida = extendida_.size();
+  const size_t extendida = ancho + 2 * size_t(hx_);
   uint8_t* x = extendida_.data();
   const uint8_t neutro = esMaximo ? kNeutroMax : kNeutroMin;
   // The image's own columns in one copy; the mirrored or missing ones around.
@@ -151,8 +264,9 @@ void ExtremosVentana::Lineal(const uint8_t* columna, uint8_t* salida, bool esMax
   borde(0, hx_);
   std::memcpy(x + hx_, columna, ancho);
   borde(hx_ + ancho, extendida);
-  (esMaximo ? VanHerk<true> : VanHerk<false>)(x, prefijo_.data(), sufijo_.data(), extendida,
-                                             2 * size_t(hx_) + 1, salida, ancho);
+  std::fill(x + extendida, x + extendida_.size(), neutro);
+  (esMaximo ? VanHerk<true> : VanHerk<false>)(x, prefijo_.data(), sufijo_.data(), mascaras_.data(),
+                                             extendida_.size(), 2 * size_t(hx_) + 1, salida, ancho);
 }
 
 void ExtremosVentana::Extremos(uint8_t* maximos, uint8_t* minimos) {

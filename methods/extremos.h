@@ -55,6 +55,7 @@ class ExtremosVentana {
   // the current row's column extremes; maxima and minima apart.
   std::vector<uint8_t> sufMax_, sufMin_, cabezaMax_, cabezaMin_, colMax_, colMin_;
   std::vector<uint8_t> extendida_, prefijo_, sufijo_;  // the pass along the row
+  std::vector<uint8_t> mascaras_;  // where its running extremes reach, by place
 };
 
 }  // namespace korvis

@@ -95,6 +95,9 @@ const std::vector<Imagenes>& Casos_() {
       {"29x1", Ruido(29, 1, 4), {9, 65535}},
       {"1x1", Constante(1, 1, 100), {1, 65535}},
       {"2x2", Hacer(2, 2, [](uint32_t f, uint32_t c) { return uint8_t(50 + 100 * f + 30 * c); }), {3, 5}},
+      // Rows of many vectors of the row pass, blocks shorter than, just
+      // longer than and several times a vector.
+      {"ruido 9x203", Ruido(9, 203, 6), {5, 33, 97}},
   };
   return c;
 }
