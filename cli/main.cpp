@@ -1,5 +1,8 @@
 // korvis-cli: thresholds, histograms and binarization without windows, on the
 // same document and method code as the desktop program.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -14,10 +17,30 @@ namespace {
 
 constexpr int kUsoIncorrecto = 2;
 
+// A standard stream the program was started without (0, 1 or 2 closed) is
+// taken at once by /dev/null, opened the wrong way round: nothing the program
+// opens later (standard input's copy, a result, a reference) can then get
+// its number and be read as standard input or written as standard output,
+// and the stream still fails as a closed one does (EBADF): "-" cannot be
+// read, "-o -" and every line of output cannot be written.
+void OcuparFlujosCerrados() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int nulo = open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    // open takes the lowest free number, `fd` itself (the lower ones are
+    // open by now); dup2 puts it there should that ever not hold.
+    if (nulo >= 0 && nulo != fd) {
+      dup2(nulo, fd);
+      close(nulo);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace korvis::cli;
+  OcuparFlujosCerrados();
   // A file-size limit must make a save fail with its message, not kill us.
   std::signal(SIGXFSZ, SIG_IGN);
 

@@ -1,7 +1,8 @@
 // korvis-cli and what its names name: a FIFO given as FILE is refused at
 // once (and the files before it are already printed), "-" reads standard
-// input and "-o -" writes standard output, -o onto a device, a FIFO or a
-// link, and a batch whose result would replace one of its own sources.
+// input and "-o -" writes standard output (and fail as such when closed),
+// -o onto a device, a FIFO or a link, and a batch whose result would replace
+// one of its own sources.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -109,6 +110,37 @@ TEST_F(CliEntradaSalida, GuionOEscribeLaSalidaEstandarEntera) {
   // One standard input and one standard output only.
   EXPECT_EQ(Ejecutar({.args = {"thresholds", "-", "-"}}).estado, 2);
   EXPECT_EQ(Ejecutar({.args = {"binarize", "--level", "1", "-o", "-", bmp, bmp}}).estado, 2);
+}
+
+TEST_F(CliEntradaSalida, FlujoCerradoFallaComoTal) {
+  const std::string fuera = dir / "fuera.bmp";
+  const std::string noAbre = std::string("-: ") + kNoSePuedeAbrir + "\n-: " + kVerifiqueFormato + "\n";
+  const auto cerrar = [](int fd) { return [fd] { close(fd); }; };
+  const struct {
+    const char* que;
+    std::vector<std::string> args;
+    std::optional<std::string> entrada;
+    int cerrado;
+    std::string err;
+  } casos[] = {
+      {"stdin closed", {"binarize", "--method", "Otsu", "-o", fuera, "-"}, {}, 0,
+       std::string("-: ") + kNoEsBitmap + "\n"},
+      {"stdin closed, raw", {"binarize", "--method", "Otsu", "--raw", "3x3", "-o", fuera, "-"}, {}, 0,
+       noAbre},
+      {"stdout closed", {"binarize", "--level", "100", "-o", "-", bmp}, {}, 1,
+       bmp + ": " + kErrorEscribiendo + "\n"},
+      // Standard input's copy must not take the number of the closed output
+      // and receive the result in its place.
+      {"stdout closed, stdin a pipe", {"binarize", "--level", "100", "-o", "-", "-"}, Texto(Bitmap()), 1,
+       std::string("-: ") + kErrorEscribiendo + "\n"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    const prueba::Resultado r = Ejecutar({.args = c.args, .entrada = c.entrada, .antes = cerrar(c.cerrado)});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(fs::exists(fuera));
+  }
 }
 
 TEST_F(CliEntradaSalida, SalidaSobreEnlaceDispositivoOFifo) {
