@@ -7,7 +7,9 @@ each failure is printed as ``FILE: message`` on standard error; a progress
 bar is drawn on standard error when it is a terminal and there is more than
 one file. As with korvis-cli, FILE "-" is standard input (read here, its
 bytes handed to a worker) and "-o -" writes the one result to standard
-output. Exit status: 0 all done, 1 some file failed, 2 wrong usage.
+output. The command line is read as korvis-cli reads it ("--" ends the
+options, a long option takes "--NAME=VALUE" too). Exit status: 0 all
+done, 1 some file failed, 2 wrong usage.
 """
 
 import asyncio
@@ -71,49 +73,57 @@ def _analizar(argv):
     o = {"method": None, "level": None, "shape": None, "ptile": None, "params": [],
          "format": None, "procesos": None, "threads": None, "scheduler": None, "out": None,
          "files": []}
+    solo_archivos = False
     i = 1
     while i < len(argv):
-        op = argv[i]
-        if op in ("-h", "--help"):
+        arg = argv[i]
+        i += 1
+        # As korvis-cli reads them: after "--" everything is a FILE, and so
+        # are "-" (standard input) and "" (a file that cannot exist).
+        if solo_archivos or not arg.startswith("-") or arg == "-":
+            o["files"].append(arg)
+            continue
+        if arg == "--":
+            solo_archivos = True
+            continue
+        if arg in ("-h", "--help"):
             raise _Uso(None)
-        if op in _CON_VALOR:
-            if i + 1 >= len(argv):
+        op, igual, valor = arg.partition("=") if arg.startswith("--") else (arg, "", "")
+        if op not in _CON_VALOR:
+            raise _Uso("opción no válida para 'binarize': " + op)
+        if not igual:
+            if i >= len(argv):
                 raise _Uso("falta el valor de " + op)
-            valor = argv[i + 1]
-            i += 2
-            if op == "--method":
-                o["method"] = valor
-            elif op == "--level":
-                o["level"] = _entero(valor, 0, 256, "--level")
-            elif op == "--raw":
-                w, x, h = valor.partition("x")
-                o["shape"] = (_entero(h, 1, _MAX_LADO, "--raw"), _entero(w, 1, _MAX_LADO, "--raw"))
-            elif op == "--ptile":
-                try:
-                    o["ptile"] = _decimal(valor)
-                except ValueError:
-                    raise _Uso("--ptile espera un porcentaje de 0 a 100: " + valor) from None
-                if not 0 <= o["ptile"] <= 100:
-                    raise _Uso("--ptile espera un porcentaje de 0 a 100: " + valor)
-            elif op == "--param":
-                o["params"].append(valor)
-            elif op == "--output-format":
-                if valor not in ("bmp", "raw", "pbm", "png", "tif"):
-                    raise _Uso("--output-format: bmp, raw, pbm, png o tif: " + valor)
-                o["format"] = valor
-            elif op == "-j":
-                o["procesos"] = _entero(valor, 1, 4096, "-j")
-            elif op == "--threads":
-                o["threads"] = _entero(valor, 1, 4096, "--threads")
-            elif op == "--scheduler":
-                o["scheduler"] = valor
-            elif op == "-o":
-                o["out"] = valor
-        elif op.startswith("-") and op != "-":
-            raise _Uso("opción desconocida: " + op)
-        else:
-            o["files"].append(op)
+            valor = argv[i]
             i += 1
+        if op == "--method":
+            o["method"] = valor
+        elif op == "--level":
+            o["level"] = _entero(valor, 0, 256, "--level")
+        elif op == "--raw":
+            w, x, h = valor.partition("x")
+            o["shape"] = (_entero(h, 1, _MAX_LADO, "--raw"), _entero(w, 1, _MAX_LADO, "--raw"))
+        elif op == "--ptile":
+            try:
+                o["ptile"] = _decimal(valor)
+            except ValueError:
+                raise _Uso("--ptile espera un porcentaje de 0 a 100: " + valor) from None
+            if not 0 <= o["ptile"] <= 100:
+                raise _Uso("--ptile espera un porcentaje de 0 a 100: " + valor)
+        elif op == "--param":
+            o["params"].append(valor)
+        elif op == "--output-format":
+            if valor not in ("bmp", "raw", "pbm", "png", "tif"):
+                raise _Uso("--output-format: bmp, raw, pbm, png o tif: " + valor)
+            o["format"] = valor
+        elif op == "-j":
+            o["procesos"] = _entero(valor, 1, 4096, "-j")
+        elif op == "--threads":
+            o["threads"] = _entero(valor, 1, 4096, "--threads")
+        elif op in ("--scheduler", "-o"):
+            if not valor:
+                raise _Uso("valor no válido para %s: " % op)
+            o["scheduler" if op == "--scheduler" else "out"] = valor
     if (o["method"] is None) == (o["level"] is None):
         raise _Uso("se espera --method NAME o --level T")
     if o["params"] and o["method"] is None:

@@ -88,6 +88,9 @@ def test_entrada_y_salida_estandar_como_el_cli(planificador, imagenes, tmp_path)
         (["--level", "100", "--raw", "3x3", "-o", "-", "-"], b"", None),
         (["--level", "100", "-o", "-", "-"], b"BM", None),
         (["--level", "100", "-o", "-", texto], None, "/dev/full"),
+        # NAME=VALUE, and "--" before FILEs that look like options.
+        (["--level=100", "--output-format=png", "-o", "-", "--", texto], None, None),
+        (["--method=Otsu", "-o", "{}", "--", "-", monedas], bytes_camara, None),
     ]
     for n, (args, entrada, salida) in enumerate(casos):
         carpetas = [tmp_path / ("py%d" % n), tmp_path / ("cli%d" % n)]
