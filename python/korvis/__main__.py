@@ -50,6 +50,11 @@ class _Uso(Exception):
     pass
 
 
+class _Rechazo(Exception):
+    """A batch refused for one result's name (reason, name): wrong usage
+    that korvis-cli reports in one line, without the synopsis."""
+
+
 def _entero(texto, minimo, maximo, que):
     if not texto.isdigit() or not minimo <= int(texto) <= maximo:
         raise _Uso("%s espera un entero de %d a %d: %s" % (que, minimo, maximo, texto))
@@ -223,13 +228,13 @@ def _binarize(o):
     params = _parametros(o, korvis.methods()) if o["method"] else {}
     a_salida = o["out"] == "-"
     carpeta = not a_salida and (len(o["files"]) > 1 or os.path.isdir(o["out"]))
-    try:
-        if carpeta:
+    if carpeta:
+        try:
             destinos = kd._destinos(o["files"], o["out"], o["format"], entrada_estandar="-")
-        else:
-            destinos = [None if a_salida else o["out"]]  # None: standard output
-    except ValueError as e:
-        raise _Uso(str(e)) from None
+        except kd._DestinoRechazado as e:
+            raise _Rechazo(e.motivo, e.ruta) from None
+    else:
+        destinos = [None if a_salida else o["out"]]  # None: standard output
     with kd._Cliente(o["scheduler"], o["procesos"]) as cliente:
         futuros = kd._lanzar(cliente, o["files"], destinos, o["method"], o["level"], params,
                              None, o["format"], o["shape"], o["threads"],
@@ -268,6 +273,9 @@ def main(argv=None):
     try:
         o = _analizar(argv)
         return _binarize(o)
+    except _Rechazo as e:
+        sys.stderr.write("korvis: %s: %s\n" % e.args)
+        return 2
     except _Uso as e:
         if e.args[0] is None:
             sys.stdout.write(USO)

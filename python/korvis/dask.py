@@ -124,21 +124,42 @@ def _archivos(paths):
     return [os.fsdecode(p) for p in paths]
 
 
+class _DestinoRechazado(ValueError):
+    """A batch refused for one result's name: ``motivo``, then the name
+    ``ruta`` (python -m korvis prints it as korvis-cli does)."""
+
+    def __init__(self, motivo, ruta):
+        super().__init__("%s: %s" % (motivo, ruta))
+        self.motivo, self.ruta = motivo, ruta
+
+
+def _identidad(ruta):
+    """The file a name reaches (links followed), or None if none."""
+    try:
+        st = os.stat(ruta)
+    except (OSError, ValueError):
+        return None
+    return st.st_dev, st.st_ino
+
+
 def _destinos(archivos, out_dir, output_format, entrada_estandar=None):
     """Each result's name in ``out_dir``, as korvis-cli names them (the
     FILE ``entrada_estandar``, standard input, is named "stdin"); usage
     errors (ValueError) for two results with one name, or a result that
-    would replace one of the batch's own inputs."""
+    would replace one of the batch's own inputs: the same path, or another
+    name of the same file (a hard link)."""
     extension = ".bin" + _EXTENSION[output_format or "bmp"]
     destinos, vistos = [], set()
-    entradas = {os.path.realpath(a) for a in archivos if a != entrada_estandar}
+    propias = [a for a in archivos if a != entrada_estandar]
+    entradas = {os.path.realpath(a) for a in propias}
+    identidades = {_identidad(a) for a in propias} - {None}
     for a in archivos:
         base = "stdin" if a == entrada_estandar else _sin_extension(os.path.basename(a))
         d = os.path.join(os.fsdecode(out_dir), base + extension)
         if d in vistos:
-            raise ValueError("dos archivos darían el mismo resultado: %s" % d)
-        if os.path.realpath(d) in entradas:
-            raise ValueError("el resultado %s sustituiría a uno de los archivos del lote" % d)
+            raise _DestinoRechazado("dos archivos darían el mismo resultado", d)
+        if os.path.realpath(d) in entradas or _identidad(d) in identidades:
+            raise _DestinoRechazado("el resultado reemplazaría un archivo de entrada", d)
         vistos.add(d)
         destinos.append(d)
     return destinos

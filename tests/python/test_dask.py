@@ -130,7 +130,7 @@ def test_lote_uso_incorrecto_no_escribe_nada(cliente, imagenes, tmp_path):
     casos = [
         (([ruta, str(copia)], tmp_path / "a"), {"method": "Otsu"}, ValueError, "mismo resultado"),
         (([str(copia), str(tmp_path / "otra" / "camera.bin.bmp")], tmp_path / "otra"),
-         {"method": "Otsu"}, ValueError, "mismo resultado|sustituiría"),
+         {"method": "Otsu"}, ValueError, "reemplazaría un archivo de entrada"),
         (([ruta], tmp_path / "b"), {"method": "Nadie"}, ValueError, "desconocido"),
         (([ruta], tmp_path / "c"), {"method": "Ptile", "porcentaje": 200}, ValueError, "0 a 100"),
         (([ruta], tmp_path / "d"), {}, TypeError, "method o level"),

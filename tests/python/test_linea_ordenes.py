@@ -124,14 +124,24 @@ def test_uso_incorrecto(imagenes, tmp_path):
                  ["thresholds", ruta]):
         r = korvis_m(*args)
         assert r.returncode == 2 and "Uso:" in r.stderr, args
-    # Standard input read once, standard output for one FILE: the CLI's reasons.
+    # Standard input read once, standard output for one FILE, a result that
+    # would replace an input (by its name, or by another name of the file):
+    # the CLI's reasons, with the synopsis where the CLI gives it.
+    lote = tmp_path / "lote"
+    (lote / "sal").mkdir(parents=True)
+    for nombre in ("a.bmp", "a.bin.bmp", "b.bmp"):
+        (lote / nombre).write_bytes(open(ruta, "rb").read())
+    os.link(lote / "b.bmp", lote / "sal" / "a.bin.bmp")
     for args in (["binarize", "--level", "1", "-o", "-", ruta, ruta],
-                 ["binarize", "--level", "1", "-o", tmp_path / "x", "-", ruta, "-"]):
+                 ["binarize", "--level", "1", "-o", tmp_path / "x", "-", ruta, "-"],
+                 ["binarize", "--level", "1", "-o", lote / "sal", lote / "a.bmp", lote / "b.bmp"],
+                 ["binarize", "--level", "1", "-o", lote, lote / "a.bmp", lote / "a.bin.bmp"]):
         r = korvis_m(*args)
         esperado = cli(*args, check=False)
         assert (r.returncode, r.stdout) == (esperado.returncode, esperado.stdout) == (2, "")
         assert r.stderr.split("\n")[0].replace("korvis:", "korvis-cli:", 1) == \
             esperado.stderr.split("\n")[0]
-    assert not (tmp_path / "x").exists()
+        assert ("Uso:" in r.stderr) == ("Uso:" in esperado.stderr)
+    assert not (tmp_path / "x").exists() and sorted(os.listdir(lote)) == ["a.bin.bmp", "a.bmp", "b.bmp", "sal"]
     r = korvis_m("--help")
     assert r.returncode == 0 and r.stdout.startswith("Uso:")
