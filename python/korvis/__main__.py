@@ -8,8 +8,9 @@ bar is drawn on standard error when it is a terminal and there is more than
 one file. As with korvis-cli, FILE "-" is standard input (read here, its
 bytes handed to a worker) and "-o -" writes the one result to standard
 output. The command line is read as korvis-cli reads it ("--" ends the
-options, a long option takes "--NAME=VALUE" too). Exit status: 0 all
-done, 1 some file failed, 2 wrong usage.
+options, a long option takes "--NAME=VALUE" too) and names in messages
+have their control characters escaped as korvis-cli escapes them. Exit
+status: 0 all done, 1 some file failed, 2 wrong usage.
 """
 
 import asyncio
@@ -181,6 +182,43 @@ def _parametros(o, methods):
     return params
 
 
+_ESCAPES = {ord("\\"): b"\\\\", ord("\n"): b"\\n", ord("\t"): b"\\t", ord("\r"): b"\\r"}
+
+
+def _visible(nombre):
+    """The bytes of a file name as korvis-cli's messages show it: a
+    backslash and the control characters escaped (\\n, \\t, \\r, \\xHH), so
+    that a name cannot forge a line or drive the terminal; every other byte
+    as it is (also bytes that are not UTF-8)."""
+    partes = []
+    for c in os.fsencode(nombre):
+        if c in _ESCAPES:
+            partes.append(_ESCAPES[c])
+        elif c < 0x20 or c == 0x7F:
+            partes.append(b"\\x%02x" % c)
+        else:
+            partes.append(bytes((c,)))
+    return b"".join(partes)
+
+
+def _bytes(texto):
+    # Text made from the command line: its bytes as they were given.
+    return texto.encode("utf-8", "surrogateescape")
+
+
+def _error(linea):
+    """One line (bytes) on standard error; nothing when it is closed."""
+    if sys.stderr is None:
+        return
+    sys.stderr.flush()
+    binario = getattr(sys.stderr, "buffer", None)
+    if binario is None:
+        sys.stderr.write(linea.decode("utf-8", "surrogateescape"))
+    else:
+        binario.write(linea)
+        binario.flush()
+
+
 class _Barra:
     def __init__(self, total):
         self.total, self.hechos = total, 0
@@ -248,8 +286,9 @@ def _binarize(o):
             if fila["status"] != "ok":
                 fallos += 1
                 barra.limpiar()
+                nombre = _visible(fila["file"])
                 for m in fila["messages"]:
-                    sys.stderr.write("%s: %s\n" % (fila["file"], m))
+                    _error(b"%s: %s\n" % (nombre, _bytes(m)))
             barra.avanza()
         barra.limpiar()
     return 1 if fallos else 0
@@ -274,13 +313,14 @@ def main(argv=None):
         o = _analizar(argv)
         return _binarize(o)
     except _Rechazo as e:
-        sys.stderr.write("korvis: %s: %s\n" % e.args)
+        motivo, ruta = e.args
+        _error(b"korvis: %s: %s\n" % (_bytes(motivo), _visible(ruta)))
         return 2
     except _Uso as e:
         if e.args[0] is None:
             sys.stdout.write(USO)
             return 0
-        sys.stderr.write("korvis: %s\n%s" % (e.args[0], USO))
+        _error(_bytes("korvis: %s\n%s" % (e.args[0], USO)))
         return 2
 
 

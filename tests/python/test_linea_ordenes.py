@@ -27,7 +27,8 @@ def korvis_m(*args):
 
 def test_binarize_como_el_cli(planificador, imagenes, tmp_path):
     rutas = [ruta for _, ruta in imagenes.values()][:5]
-    roto = tmp_path / "roto.bmp"
+    # A name with control characters: both print it escaped.
+    roto = tmp_path / "ro\nto\x1b[2J\\.bmp"
     roto.write_bytes(b"BM" + bytes(40))
     casos = [
         ["--method", "Ptile", "--ptile", "30"],
@@ -45,7 +46,7 @@ def test_binarize_como_el_cli(planificador, imagenes, tmp_path):
         esperado = cli("binarize", *opciones, "-o", tmp_path / ("cli%d" % n), *rutas, roto,
                        check=False)
         assert (r.returncode, r.stderr) == (esperado.returncode, esperado.stderr) == \
-            (1, "%s: La imagen no es Windows Bitmap\n" % roto)
+            (1, "%s: La imagen no es Windows Bitmap\n" % (tmp_path / "ro\\nto\\x1b[2J\\\\.bmp"))
         nombres = sorted(os.listdir(tmp_path / ("cli%d" % n)))
         assert sorted(os.listdir(tmp_path / str(n))) == nombres and len(nombres) == len(rutas)
         for nombre in nombres:
@@ -125,9 +126,10 @@ def test_uso_incorrecto(imagenes, tmp_path):
         r = korvis_m(*args)
         assert r.returncode == 2 and "Uso:" in r.stderr, args
     # Standard input read once, standard output for one FILE, a result that
-    # would replace an input (by its name, or by another name of the file):
-    # the CLI's reasons, with the synopsis where the CLI gives it.
-    lote = tmp_path / "lote"
+    # would replace an input (by its name, or by another name of the file;
+    # the name escaped): the CLI's reasons, with the synopsis where the CLI
+    # gives it.
+    lote = tmp_path / "lo\tte"
     (lote / "sal").mkdir(parents=True)
     for nombre in ("a.bmp", "a.bin.bmp", "b.bmp"):
         (lote / nombre).write_bytes(open(ruta, "rb").read())
@@ -142,6 +144,9 @@ def test_uso_incorrecto(imagenes, tmp_path):
         assert r.stderr.split("\n")[0].replace("korvis:", "korvis-cli:", 1) == \
             esperado.stderr.split("\n")[0]
         assert ("Uso:" in r.stderr) == ("Uso:" in esperado.stderr)
-    assert not (tmp_path / "x").exists() and sorted(os.listdir(lote)) == ["a.bin.bmp", "a.bmp", "b.bmp", "sal"]
+    assert "reemplazaría un archivo de entrada: %s/a.bin.bmp\n" % str(lote).replace("\t", "\\t") \
+        in r.stderr
+    assert not (tmp_path / "x").exists()
+    assert sorted(os.listdir(lote)) == ["a.bin.bmp", "a.bmp", "b.bmp", "sal"]
     r = korvis_m("--help")
     assert r.returncode == 0 and r.stdout.startswith("Uso:")
