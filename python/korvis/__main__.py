@@ -8,12 +8,14 @@ bar is drawn on standard error when it is a terminal and there is more than
 one file. As with korvis-cli, FILE "-" is standard input (read here, its
 bytes handed to a worker) and "-o -" writes the one result to standard
 output. The command line is read as korvis-cli reads it ("--" ends the
-options, a long option takes "--NAME=VALUE" too) and names in messages
-have their control characters escaped as korvis-cli escapes them. Exit
-status: 0 all done, 1 some file failed, 2 wrong usage.
+options, a long option takes "--NAME=VALUE" too), names in messages have
+their control characters escaped as korvis-cli escapes them, and a closed
+standard input or output fails as korvis-cli's does. Exit status: 0 all
+done, 1 some file failed, 2 wrong usage.
 """
 
 import asyncio
+import errno
 import logging
 import os
 import sys
@@ -222,7 +224,7 @@ def _error(linea):
 class _Barra:
     def __init__(self, total):
         self.total, self.hechos = total, 0
-        self.activa = total > 1 and sys.stderr.isatty()
+        self.activa = total > 1 and sys.stderr is not None and sys.stderr.isatty()
         self._dibujar()
 
     def _dibujar(self):
@@ -241,14 +243,38 @@ class _Barra:
         self._dibujar()
 
 
+def _ocupar_flujos_cerrados():
+    """A standard descriptor (0, 1, 2) the process was started without is
+    taken by /dev/null, opened the wrong way round, as korvis-cli does:
+    nothing opened later (the cluster's sockets, a worker's files) can get
+    its number, and it still fails as a closed one. Python saw it closed
+    at start-up and left sys.stdin, sys.stdout or sys.stderr None: that is
+    what the reading and writing below ask."""
+    for fd in (0, 1, 2):
+        try:
+            os.fstat(fd)
+        except OSError:
+            nulo = os.open(os.devnull, (os.O_WRONLY if fd == 0 else os.O_RDONLY) | os.O_NOCTTY)
+            if nulo != fd:
+                os.dup2(nulo, fd, inheritable=True)
+                os.close(nulo)
+            else:
+                os.set_inheritable(fd, True)
+
+
 def _leer_entrada():
-    # A closed standard input reads as empty, as korvis-cli reads it.
-    return b"" if sys.stdin is None else sys.stdin.buffer.read()
+    # A closed standard input cannot be read, as a file that cannot be opened.
+    if sys.stdin is None:
+        raise OSError(errno.EBADF, "la entrada estándar está cerrada")
+    return sys.stdin.buffer.read()
 
 
 def _escribir_salida(datos):
     """The result on standard output, whole, past Python's buffers (a write
-    that fails must not be tried again at exit). False if it failed."""
+    that fails must not be tried again at exit). False if it failed, or if
+    standard output is closed."""
+    if sys.stdout is None:
+        return False
     try:
         vista = memoryview(datos)
         while vista:
@@ -308,6 +334,7 @@ class _SinPlazosDeCierre(logging.Filter):
 
 def main(argv=None):
     argv = sys.argv[1:] if argv is None else argv
+    _ocupar_flujos_cerrados()
     logging.getLogger("asyncio").addFilter(_SinPlazosDeCierre())
     try:
         o = _analizar(argv)
@@ -318,8 +345,14 @@ def main(argv=None):
         return 2
     except _Uso as e:
         if e.args[0] is None:
-            sys.stdout.write(USO)
-            return 0
+            # Help that could not be written is a failure, as in korvis-cli.
+            try:
+                sys.stdout.write(USO)
+                sys.stdout.flush()
+                return 0
+            except (AttributeError, OSError):
+                _error(b"korvis: error escribiendo la salida\n")
+                return 1
         _error(_bytes("korvis: %s\n%s" % (e.args[0], USO)))
         return 2
 

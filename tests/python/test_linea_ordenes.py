@@ -60,9 +60,19 @@ def test_binarize_como_el_cli(planificador, imagenes, tmp_path):
     assert (tmp_path / "uno.png").read_bytes() == (tmp_path / "uno_cli.png").read_bytes()
 
 
+CERRADA = object()  # a standard input or output the program starts without
+
+
 def _con_flujos(orden, entrada, salida):
     """ORDEN with standard input from the bytes `entrada` (None: none) and
-    standard output to `salida` (None: captured); bytes out, text errors."""
+    standard output to `salida` (None: captured); either CERRADA, closed (by
+    a shell: no hook runs in a child of this threaded process). Bytes out,
+    text errors."""
+    cierres = ("<&- " if entrada is CERRADA else "") + (">&-" if salida is CERRADA else "")
+    if cierres:
+        orden = ["/bin/sh", "-c", 'exec "$0" "$@" ' + cierres, *orden]
+        entrada = None if entrada is CERRADA else entrada
+        salida = None if salida is CERRADA else salida
     destino = open(salida, "wb") if salida else subprocess.PIPE
     try:
         r = subprocess.run(orden, input=entrada, stdout=destino, stderr=subprocess.PIPE,
@@ -89,6 +99,10 @@ def test_entrada_y_salida_estandar_como_el_cli(planificador, imagenes, tmp_path)
         (["--level", "100", "--raw", "3x3", "-o", "-", "-"], b"", None),
         (["--level", "100", "-o", "-", "-"], b"BM", None),
         (["--level", "100", "-o", "-", texto], None, "/dev/full"),
+        # Closed, standard input cannot be opened and standard output not written.
+        (["--method", "Otsu", "-o", "-", "-"], CERRADA, None),
+        (["--method", "Otsu", "--raw", "3x3", "-o", "-", "-"], CERRADA, None),
+        (["--level", "100", "-o", "-", "-"], bytes_camara, CERRADA),
         # NAME=VALUE, and "--" before FILEs that look like options.
         (["--level=100", "--output-format=png", "-o", "-", "--", texto], None, None),
         (["--method=Otsu", "-o", "{}", "--", "-", monedas], bytes_camara, None),
@@ -150,3 +164,9 @@ def test_uso_incorrecto(imagenes, tmp_path):
     assert sorted(os.listdir(lote)) == ["a.bin.bmp", "a.bmp", "b.bmp", "sal"]
     r = korvis_m("--help")
     assert r.returncode == 0 and r.stdout.startswith("Uso:")
+    # Help that cannot be written (standard output closed) fails as the CLI's.
+    r = _con_flujos([sys.executable, "-m", "korvis", "--help"], None, CERRADA)
+    esperado = _con_flujos([cli_path(), "--help"], None, CERRADA)
+    assert r[:2] == esperado[:2] == (1, b"")
+    assert r[2].replace("korvis:", "korvis-cli:", 1) == esperado[2] == \
+        "korvis-cli: error escribiendo la salida\n"
