@@ -6,7 +6,7 @@
 #include <atomic>
 #include <vector>
 
-#include "image/reserva_pixeles.h"
+#include "comun/reserva_pixeles.h"
 
 #include "comun/hilos.h"
 

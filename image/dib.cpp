@@ -10,7 +10,7 @@
 
 #include "image/bmp_lector.h"
 #include "image/escritura.h"
-#include "image/reserva_pixeles.h"
+#include "comun/reserva_pixeles.h"
 
 namespace korvis {
 namespace {

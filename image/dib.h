@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "comun/niveles.h"
-#include "image/reserva_pixeles.h"
+#include "comun/reserva_pixeles.h"
 
 namespace korvis {
 

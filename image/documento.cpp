@@ -15,7 +15,7 @@
 #include "image/lectura.h"
 #include "image/mensajes.h"
 #include "image/raw.h"
-#include "image/reserva_pixeles.h"
+#include "comun/reserva_pixeles.h"
 #include "comun/hilos.h"
 #include "methods/histograma.h"
 

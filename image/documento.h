@@ -14,7 +14,7 @@
 #include "image/dib.h"
 #include "image/formato_salida.h"
 #include "image/nombre_arch.h"
-#include "image/reserva_pixeles.h"
+#include "comun/reserva_pixeles.h"
 #include "methods/registro.h"
 
 namespace korvis {

@@ -1,4 +1,4 @@
-#include "image/reserva_pixeles.h"
+#include "comun/reserva_pixeles.h"
 
 #include <sys/mman.h>
 
