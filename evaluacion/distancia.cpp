@@ -1,12 +1,19 @@
 #include "evaluacion/distancia.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
 #include <limits>
 
 #include "comun/hilos.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define KORVIS_AVX2 1
 #endif
 
 namespace korvis::evaluacion {
@@ -177,7 +184,298 @@ bool Transformada(const PlanoBits& fuentes, T* d2, uint32_t* cercano, unsigned h
   return true;
 }
 
+// The 32-bit transform row by row. The nearest source above and below each
+// column are kept as the rows go down (the next one below found in the
+// transposed sources, a bit scan), so the column distances of a row are
+// made when the row is reached and the only large array written is d2,
+// once. Along the row, the distance of pixel x is the least k^2 + G(x +- k)
+// over k, G the squared column distances: searched with k growing, a block
+// of eight or sixteen pixels at a time, until k^2 reaches the largest of the
+// block's current minima (every larger k gives more). A row where some pixel lies further
+// than kAlcance along it from every column of a source near it falls back
+// to the lower envelope. Both give the exact squared distances.
+
+std::atomic<int> g_vectores{2};  // see LimitarVectores
+
+// The farthest search along a row before the envelope is used instead.
+constexpr uint32_t kAlcance = 96;
+// Entries of G before the row (the search reads up to kAlcance + 3 either
+// side of a block); after it there are as many and a block's width more.
+constexpr uint32_t kBordeG = kAlcance + 4;
+// Column distances are capped here before squaring: a capped square plus
+// (kAlcance + 3)^2 stays below 2^31 and above every distance the search
+// accepts (at most kAlcance^2), so the cap never changes a result.
+constexpr int32_t kTopeColumna = 46340;
+// The row of the nearest source above a column that has none above (-kLejos)
+// or below one that has none below (alto + kLejos): the column distance is
+// then at least kLejos, at or above the envelope's "no source" (alto + ancho).
+constexpr int32_t kLejos = int32_t(1) << 24;
+constexpr uint32_t kCarriles = 8;
+
+// The 64 x 64 bit block a[] (bit c of a[r] is row r, column c) transposed in
+// place: the off-diagonal halves swapped, then the quarters of each half, and
+// so on down to single bits.
+void Trasponer64(uint64_t* a) {
+  uint64_t m = 0x00000000FFFFFFFFull;
+  for (unsigned j = 32; j != 0; j >>= 1, m ^= m << j)
+    for (unsigned k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+      const uint64_t t = (a[k] >> j ^ a[k | j]) & m;
+      a[k] ^= t << j;
+      a[k | j] ^= t;
+    }
+}
+
+// Row x of the result is column x of `f`.
+PlanoBits Traspuesta(const PlanoBits& f, unsigned hilos) {
+  const uint32_t alto = f.Alto(), ancho = f.Ancho();
+  PlanoBits t(ancho, alto);
+  const uint32_t bloquesFila = uint32_t(f.Palabras()), bloquesColumna = (alto + 63) / 64;
+  ParaFilas(bloquesFila, hilos, [&](uint32_t a, uint32_t b, unsigned) {
+    uint64_t bloque[64];
+    for (uint32_t bx = a; bx < b; ++bx)
+      for (uint32_t by = 0; by < bloquesColumna; ++by) {
+        uint64_t alguno = 0;
+        for (uint32_t r = 0; r < 64; ++r) {
+          const uint32_t y = by * 64 + r;
+          bloque[r] = y < alto ? f.Fila(y)[bx] & f.Validos(bx) : 0;
+          alguno |= bloque[r];
+        }
+        if (!alguno) continue;  // the new plane is all zeros
+        Trasponer64(bloque);
+        for (uint32_t c = 0; c < 64 && bx * 64 + c < ancho; ++c) t.Fila(bx * 64 + c)[by] = bloque[c];
+      }
+  });
+  return t;
+}
+
+// The first set bit at or after `desde` of a row of `palabras` words, or
+// `ninguno`.
+int32_t Siguiente(const uint64_t* fila, size_t palabras, uint32_t desde, int32_t ninguno) {
+  size_t i = desde >> 6;
+  if (i >= palabras) return ninguno;
+  uint64_t w = fila[i] & (~uint64_t(0) << (desde & 63));
+  while (!w) {
+    if (++i == palabras) return ninguno;
+    w = fila[i];
+  }
+  return int32_t(i * 64 + unsigned(std::countr_zero(w)));
+}
+
+// The last set bit at or before `hasta`, or `ninguno`.
+int32_t Anterior(const uint64_t* fila, uint32_t hasta, int32_t ninguno) {
+  size_t i = hasta >> 6;
+  uint64_t w = fila[i] & (~uint64_t(0) >> (63 - (hasta & 63)));
+  while (!w) {
+    if (i-- == 0) return ninguno;
+    w = fila[i];
+  }
+  return int32_t(i * 64 + 63 - unsigned(std::countl_zero(w)));
+}
+
+// The sum of the square roots of a row as SumaRaices adds it, from the eight
+// partial sums of its whole groups of eight and the last n < 8 values.
+double TotalDeFila(const double* parcial, const uint32_t* resto, unsigned n) {
+  double p[kCarriles];
+  std::copy(parcial, parcial + kCarriles, p);
+  for (unsigned k = 0; k < n; ++k) p[k] += std::sqrt(double(resto[k]));
+  double s = 0;
+  for (double v : p) s += v;
+  return s;
+}
+
+// G of row `fila` from the rows of the nearest sources above and below each
+// column (see kTopeColumna). Inlined into each search below, so compiled for
+// its instruction set.
+inline void Cuadrados(const int32_t* __restrict arriba, const int32_t* __restrict abajo, int32_t fila,
+                      uint32_t ancho, uint32_t* __restrict g2) {
+  for (uint32_t x = 0; x < ancho; ++x) {
+    const int32_t g = std::min(std::min(fila - arriba[x], abajo[x] - fila), kTopeColumna);
+    g2[x] = uint32_t(g * g);
+  }
+}
+
+// The search of one row on any processor: G made into g2 (which has kBordeG
+// entries of margin each side), d2 the row's squared distances; *suma their
+// square roots' sum when kSuma. False when some pixel needs a longer search
+// (d2 then partly written).
+template <bool kSuma>
+bool BuscarFila(const int32_t* arriba, const int32_t* abajo, int32_t fila, uint32_t* g2, uint32_t ancho,
+                uint32_t* d2, double* suma) {
+  Cuadrados(arriba, abajo, fila, ancho, g2);
+  double parcial[kCarriles] = {};
+  uint32_t mejor[kCarriles];
+  for (uint32_t x = 0; x < ancho; x += kCarriles) {
+    const unsigned n = unsigned(std::min<uint32_t>(kCarriles, ancho - x));
+    for (unsigned j = 0; j < kCarriles; ++j) mejor[j] = g2[x + j];
+    for (uint32_t k = 1;; ++k) {
+      const uint32_t kk = k * k;
+      uint32_t mayor = 0;
+      for (unsigned j = 0; j < n; ++j) mayor = std::max(mayor, mejor[j]);
+      if (mayor <= kk) break;
+      if (k > kAlcance) return false;
+      for (unsigned j = 0; j < kCarriles; ++j)
+        mejor[j] = std::min({mejor[j], kk + g2[ptrdiff_t(x + j) - ptrdiff_t(k)], kk + g2[x + j + k]});
+    }
+    std::copy(mejor, mejor + n, d2 + x);
+    if (kSuma && n == kCarriles)
+      for (unsigned j = 0; j < kCarriles; ++j) parcial[j] += std::sqrt(double(mejor[j]));
+  }
+  if (kSuma) *suma = TotalDeFila(parcial, d2 + (ancho & ~(kCarriles - 1)), ancho % kCarriles);
+  return true;
+}
+
+#if defined(KORVIS_AVX2)
+// The same with AVX2: the same minima, and the same partial sums in the
+// same order (lanes 0..3 and 4..7 of the groups of eight).
+template <bool kSuma>
+__attribute__((target("avx2"))) bool BuscarFilaAvx2(const int32_t* arriba, const int32_t* abajo, int32_t fila,
+                                                   uint32_t* g2, uint32_t ancho, uint32_t* d2, double* suma) {
+  Cuadrados(arriba, abajo, fila, ancho, g2);
+  __m256d s0 = _mm256_setzero_pd(), s1 = s0;
+  for (uint32_t x = 0; x < ancho; x += kCarriles) {
+    const unsigned n = unsigned(std::min<uint32_t>(kCarriles, ancho - x));
+    const int validos = (1 << n) - 1;
+    __m256i mejor = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g2 + x));
+    for (uint32_t k = 1;; ++k) {
+      // The values stay below 2^31, so the signed comparison is right.
+      const __m256i kk = _mm256_set1_epi32(int32_t(k * k));
+      if (!(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(mejor, kk))) & validos)) break;
+      if (k > kAlcance) return false;
+      const __m256i izquierda = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g2 + ptrdiff_t(x) - ptrdiff_t(k)));
+      const __m256i derecha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g2 + x + k));
+      mejor = _mm256_min_epu32(mejor, _mm256_add_epi32(izquierda, kk));
+      mejor = _mm256_min_epu32(mejor, _mm256_add_epi32(derecha, kk));
+    }
+    if (n == kCarriles) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d2 + x), mejor);
+      if (kSuma) {
+        s0 = _mm256_add_pd(s0, _mm256_sqrt_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(mejor))));
+        s1 = _mm256_add_pd(s1, _mm256_sqrt_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(mejor, 1))));
+      }
+    } else {
+      alignas(32) uint32_t resto[kCarriles];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(resto), mejor);
+      std::copy(resto, resto + n, d2 + x);
+    }
+  }
+  if (kSuma) {
+    double parcial[kCarriles];
+    _mm256_storeu_pd(parcial, s0);
+    _mm256_storeu_pd(parcial + 4, s1);
+    *suma = TotalDeFila(parcial, d2 + (ancho & ~(kCarriles - 1)), ancho % kCarriles);
+  }
+  return true;
+}
+
+// GCC 12 warns of the undefined pass-through values of its own AVX-512
+// intrinsics (all lanes are written).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// With AVX-512: sixteen pixels at a time, four values of k between checks
+// (steps beyond the needed ones change no minimum), the same partial sums in
+// the same order (the first eight of the sixteen, then the other eight).
+template <bool kSuma>
+__attribute__((target("avx512f"))) bool BuscarFilaAvx512(const int32_t* arriba, const int32_t* abajo,
+                                                        int32_t fila, uint32_t* g2, uint32_t ancho,
+                                                        uint32_t* d2, double* suma) {
+  Cuadrados(arriba, abajo, fila, ancho, g2);
+  constexpr uint32_t kAncho = 2 * kCarriles;
+  __m512d s = _mm512_setzero_pd();
+  uint32_t x = 0;
+  for (; x < ancho; x += kAncho) {
+    const unsigned n = unsigned(std::min<uint32_t>(kAncho, ancho - x));
+    const __mmask16 validos = __mmask16((1u << n) - 1);
+    __m512i mejor = _mm512_loadu_si512(g2 + x);
+    const ptrdiff_t i = ptrdiff_t(x);
+    const auto paso = [g2, i](uint32_t k) __attribute__((always_inline, target("avx512f"))) {
+      const __m512i kk = _mm512_set1_epi32(int32_t(k * k));
+      return _mm512_min_epu32(_mm512_add_epi32(_mm512_loadu_si512(g2 + i - k), kk),
+                              _mm512_add_epi32(_mm512_loadu_si512(g2 + i + k), kk));
+    };
+    for (uint32_t k = 1;; k += 4) {
+      const __m512i kk = _mm512_set1_epi32(int32_t(k * k));
+      if (!_mm512_mask_cmpgt_epu32_mask(validos, mejor, kk)) break;
+      if (k > kAlcance) return false;
+      mejor = _mm512_min_epu32(mejor, _mm512_min_epu32(_mm512_min_epu32(paso(k), paso(k + 1)),
+                                                       _mm512_min_epu32(paso(k + 2), paso(k + 3))));
+    }
+    _mm512_mask_storeu_epi32(d2 + x, validos, mejor);
+    if (kSuma) {
+      if (n >= kCarriles) s = _mm512_add_pd(s, _mm512_sqrt_pd(_mm512_cvtepu32_pd(_mm512_castsi512_si256(mejor))));
+      if (n == kAncho) s = _mm512_add_pd(s, _mm512_sqrt_pd(_mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(mejor, 1))));
+    }
+  }
+  if (kSuma) {
+    double parcial[kCarriles];
+    _mm512_storeu_pd(parcial, s);
+    *suma = TotalDeFila(parcial, d2 + (ancho & ~(kCarriles - 1)), ancho % kCarriles);
+  }
+  return true;
+}
+#pragma GCC diagnostic pop
+#endif
+
+template <bool kSuma>
+bool TransformadaPorFilas(const PlanoBits& fuentes, uint32_t* d2, unsigned hilos, double* suma) {
+  const uint32_t alto = fuentes.Alto(), ancho = fuentes.Ancho();
+  if (alto == 0 || ancho == 0 || !HayFuente(fuentes)) return false;
+  hilos = HilosPara(alto, ancho, hilos);
+  const PlanoBits columnas = Traspuesta(fuentes, hilos);
+  const size_t palabrasColumna = columnas.Palabras();
+  const int32_t sinAbajo = int32_t(alto) + kLejos;
+  const uint32_t infinito = alto + ancho;
+  auto buscar = BuscarFila<kSuma>;
+#if defined(KORVIS_AVX2)
+  const int nivel = g_vectores.load(std::memory_order_relaxed);
+  if (nivel >= 2 && __builtin_cpu_supports("avx512f")) buscar = BuscarFilaAvx512<kSuma>;
+  else if (nivel >= 1 && __builtin_cpu_supports("avx2")) buscar = BuscarFilaAvx2<kSuma>;
+#endif
+  std::vector<double> filas(kSuma ? alto : 0);
+  ParaFilas(alto, hilos, [&](uint32_t a, uint32_t b, unsigned) {
+    // The rows of the nearest source at or above / at or below the row, by column.
+    std::vector<int32_t> arriba(ancho), abajo(ancho);
+    for (uint32_t x = 0; x < ancho; ++x) {
+      arriba[x] = Anterior(columnas.Fila(x), a, -kLejos);
+      abajo[x] = Siguiente(columnas.Fila(x), palabrasColumna, a, sinAbajo);
+    }
+    std::vector<uint32_t> margen(ancho + 2 * kBordeG + 2 * kCarriles, uint32_t(kTopeColumna) * kTopeColumna);
+    uint32_t* g2 = margen.data() + kBordeG;
+    std::vector<uint32_t> v;  // the envelope's, made at its first use
+    std::vector<int64_t> alt;
+    for (uint32_t y = a; y < b; ++y) {
+      if (y > a) {
+        const uint64_t *antes = fuentes.Fila(int64_t(y) - 1), *ahora = fuentes.Fila(y);
+        for (size_t i = 0; i < fuentes.Palabras(); ++i) {
+          PorBit(antes[i], [&](unsigned k) {
+            const uint32_t x = uint32_t(i * 64 + k);
+            abajo[x] = Siguiente(columnas.Fila(x), palabrasColumna, y, sinAbajo);
+          });
+          PorBit(ahora[i], [&](unsigned k) { arriba[i * 64 + k] = int32_t(y); });
+        }
+      }
+      const int32_t fila = int32_t(y);
+      uint32_t* d = d2 + size_t(y) * ancho;
+      double* s = kSuma ? &filas[y] : nullptr;
+      if (buscar(arriba.data(), abajo.data(), fila, g2, ancho, d, s)) continue;
+      // The column distances, kLejos or more (no source: at least infinito)
+      // where the column has none, then the envelope.
+      for (uint32_t x = 0; x < ancho; ++x) d[x] = uint32_t(std::min(fila - arriba[x], abajo[x] - fila));
+      if (v.empty()) v.resize(ancho), alt.resize(ancho);
+      Fila<uint32_t, false>(d, ancho, infinito, v, alt, nullptr, nullptr);
+      if (kSuma) *s = SumaRaices(d, ancho);
+    }
+  });
+  if (kSuma) {
+    double total = 0;
+    for (double f : filas) total += f;
+    *suma = total;
+  }
+  return true;
+}
+
 }  // namespace
+
+void LimitarVectores(int nivel) { g_vectores.store(nivel, std::memory_order_relaxed); }
 
 bool CabeEn32(uint32_t alto, uint32_t ancho) {
   // The column pass also holds values up to 2 alto + ancho, below 2^31.
@@ -186,11 +484,47 @@ bool CabeEn32(uint32_t alto, uint32_t ancho) {
 }
 
 template <class T>
+double SumaRaices(const T* d2, size_t n) {
+  constexpr size_t kCarriles = 8;
+  double parcial[kCarriles] = {};
+  size_t i = 0;
+#if defined(__SSE2__)
+  // The same order with or without SSE2, so the same total.
+  __m128d a0 = _mm_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
+  const auto par = [d2](size_t k) { return _mm_sqrt_pd(_mm_set_pd(double(d2[k + 1]), double(d2[k]))); };
+  for (; i + kCarriles <= n; i += kCarriles) {
+    a0 = _mm_add_pd(a0, par(i));
+    a1 = _mm_add_pd(a1, par(i + 2));
+    a2 = _mm_add_pd(a2, par(i + 4));
+    a3 = _mm_add_pd(a3, par(i + 6));
+  }
+  _mm_storeu_pd(parcial, a0);
+  _mm_storeu_pd(parcial + 2, a1);
+  _mm_storeu_pd(parcial + 4, a2);
+  _mm_storeu_pd(parcial + 6, a3);
+#else
+  for (; i + kCarriles <= n; i += kCarriles)
+    for (size_t k = 0; k < kCarriles; ++k) parcial[k] += std::sqrt(double(d2[i + k]));
+#endif
+  for (size_t k = 0; i < n; ++i, ++k) parcial[k] += std::sqrt(double(d2[i]));
+  double s = 0;
+  for (double p : parcial) s += p;
+  return s;
+}
+template double SumaRaices<uint32_t>(const uint32_t*, size_t);
+template double SumaRaices<uint64_t>(const uint64_t*, size_t);
+
+template <class T>
 bool DistanciaCuadrada(const PlanoBits& fuentes, T* d2, unsigned hilos) {
-  return Transformada<T, false>(fuentes, d2, nullptr, hilos);
+  if constexpr (sizeof(T) == 4) return TransformadaPorFilas<false>(fuentes, d2, hilos, nullptr);
+  else return Transformada<T, false>(fuentes, d2, nullptr, hilos);
 }
 template bool DistanciaCuadrada<uint32_t>(const PlanoBits&, uint32_t*, unsigned);
 template bool DistanciaCuadrada<uint64_t>(const PlanoBits&, uint64_t*, unsigned);
+
+bool DistanciaCuadradaYSuma(const PlanoBits& fuentes, uint32_t* d2, unsigned hilos, double* suma) {
+  return TransformadaPorFilas<true>(fuentes, d2, hilos, suma);
+}
 
 bool DistanciaCuadradaConCercano(const PlanoBits& fuentes, uint64_t* d2, uint32_t* cercano,
                                  unsigned hilos) {

@@ -4,6 +4,7 @@
 // inside the store and finds zeros outside the picture.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -69,5 +70,14 @@ unsigned HilosPara(uint32_t alto, uint32_t ancho, unsigned hilos);
 // The 64 ink bits of row y starting at column x0 (x0 a multiple of 64):
 // bit i for pixel x0 + i, zero past the row's end.
 uint64_t TintaDe64(const uint8_t* fila, uint32_t x0, uint32_t ancho);
+
+// Runs f(b) for every set bit b of m, lowest first.
+template <class F>
+inline void PorBit(uint64_t m, F&& f) {
+  while (m) {
+    f(unsigned(std::countr_zero(m)));
+    m &= m - 1;
+  }
+}
 
 }  // namespace korvis::evaluacion

@@ -8,10 +8,6 @@
 #include "comun/hilos.h"
 #include "evaluacion/distancia.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace korvis::evaluacion {
 namespace {
 
@@ -46,15 +42,6 @@ inline void Desempaquetar(uint64_t empaquetado, std::array<uint64_t, kClasesDrd>
   for (int c = 0; c < kClasesDrd; ++c) cuentas[c] += empaquetado >> (kBitsCampo * c) & 0xFFF;
 }
 
-// Runs f(b) for every set bit b of m, lowest first.
-template <class F>
-inline void PorBit(uint64_t m, F&& f) {
-  while (m) {
-    f(unsigned(std::countr_zero(m)));
-    m &= m - 1;
-  }
-}
-
 // The sums of one row, kept per row so that their total is added in row order
 // whatever the split over threads.
 struct SumasFila {
@@ -66,36 +53,6 @@ struct CuentasParte {
   Conteos conteos;
   std::array<uint64_t, kClasesDrd> vecinos{};
 };
-
-// The sum of the square roots, in eight interleaved partial sums added at
-// the end (the same order with or without SSE2, so the same total).
-template <class T>
-double SumaRaices(const T* d2, size_t n) {
-  constexpr size_t kCarriles = 8;
-  double parcial[kCarriles] = {};
-  size_t i = 0;
-#if defined(__SSE2__)
-  __m128d a0 = _mm_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
-  const auto par = [d2](size_t k) { return _mm_sqrt_pd(_mm_set_pd(double(d2[k + 1]), double(d2[k]))); };
-  for (; i + kCarriles <= n; i += kCarriles) {
-    a0 = _mm_add_pd(a0, par(i));
-    a1 = _mm_add_pd(a1, par(i + 2));
-    a2 = _mm_add_pd(a2, par(i + 4));
-    a3 = _mm_add_pd(a3, par(i + 6));
-  }
-  _mm_storeu_pd(parcial, a0);
-  _mm_storeu_pd(parcial + 2, a1);
-  _mm_storeu_pd(parcial + 4, a2);
-  _mm_storeu_pd(parcial + 6, a3);
-#else
-  for (; i + kCarriles <= n; i += kCarriles)
-    for (size_t k = 0; k < kCarriles; ++k) parcial[k] += std::sqrt(double(d2[i + k]));
-#endif
-  for (size_t k = 0; i < n; ++i, ++k) parcial[k] += std::sqrt(double(d2[i]));
-  double s = 0;
-  for (double p : parcial) s += p;
-  return s;
-}
 
 template <class T>
 double SumaDistancias(const T* d2, uint32_t alto, uint32_t ancho, unsigned hilos) {
@@ -169,10 +126,7 @@ Referencia::Referencia(const Plano& verdad, Pesos pesos, unsigned hilos) : pesos
   const size_t n = size_t(verdad.alto) * verdad.ancho;
   if (CabeEn32(verdad.alto, verdad.ancho)) {
     d2_32_.reset(new uint32_t[n]);
-    if (DistanciaCuadrada(contorno, d2_32_.get(), hilos))
-      distanciaTotal_ = SumaDistancias(d2_32_.get(), verdad.alto, verdad.ancho, hilos);
-    else
-      d2_32_.reset();
+    if (!DistanciaCuadradaYSuma(contorno, d2_32_.get(), hilos, &distanciaTotal_)) d2_32_.reset();
   } else {
     d2_64_.reset(new uint64_t[n]);
     if (DistanciaCuadrada(contorno, d2_64_.get(), hilos))

@@ -51,6 +51,46 @@ TEST(Distancia, IgualQueElMinimoPlano) {
   }
 }
 
+// The 32-bit transform goes row by row in bands, one per thread, and along
+// each row either searches or, far from every source, takes the lower
+// envelope; its vector forms and its plain loops must agree. Held against
+// the 64-bit transform (held to the plain minimum above) on pictures large
+// enough for several bands, with sources dense, sparse (rows that fall back)
+// and alone in a corner; and the sum of the roots against the same sum made
+// from the 64-bit distances, row by row.
+TEST(Distancia, FilasEnBandasIgualQueEnColumnas) {
+  std::mt19937 azar(2027);
+  struct Caso {
+    uint32_t alto, ancho;
+    double densidad;
+  };
+  for (const Caso& k : std::vector<Caso>{{1100, 2000, 0.02}, {2000, 1037, 0.00002}, {1500, 1500, 0}}) {
+    SCOPED_TRACE(std::to_string(k.alto) + "x" + std::to_string(k.ancho));
+    PlanoBits f(k.alto, k.ancho);
+    std::bernoulli_distribution fuente(k.densidad);
+    for (uint32_t y = 0; y < k.alto; ++y)
+      for (uint32_t x = 0; x < k.ancho; ++x)
+        if (fuente(azar)) f.Poner(y, x);
+    f.Poner(k.alto - 1, 0);
+    const size_t n = size_t(k.alto) * k.ancho;
+    std::vector<uint64_t> d64(n);
+    ASSERT_TRUE(evaluacion::DistanciaCuadrada(f, d64.data(), 4));
+    double esperada = 0;
+    for (uint32_t y = 0; y < k.alto; ++y) esperada += evaluacion::SumaRaices(d64.data() + size_t(y) * k.ancho, k.ancho);
+    for (int vectores : {0, 1, 2})
+      for (unsigned hilos : {1u, 7u}) {
+        SCOPED_TRACE("vectores " + std::to_string(vectores) + ", hilos " + std::to_string(hilos));
+        evaluacion::LimitarVectores(vectores);
+        std::vector<uint32_t> d32(n);
+        double suma = -1;
+        ASSERT_TRUE(evaluacion::DistanciaCuadradaYSuma(f, d32.data(), hilos, &suma));
+        EXPECT_EQ(suma, esperada);
+        for (size_t i = 0; i < n; ++i) ASSERT_EQ(d32[i], d64[i]) << i / k.ancho << "," << i % k.ancho;
+      }
+    evaluacion::LimitarVectores(2);
+  }
+}
+
 TEST(Distancia, AnchoDeLosValores) {
   EXPECT_TRUE(evaluacion::CabeEn32(8192, 8192));
   EXPECT_TRUE(evaluacion::CabeEn32(46000, 1000));
