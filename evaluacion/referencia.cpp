@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <new>
 
 #include "comun/hilos.h"
 #include "evaluacion/distancia.h"
@@ -124,16 +125,18 @@ Referencia::Referencia(const Plano& verdad, Pesos pesos, unsigned hilos) : pesos
   bloques_ = evaluacion::BloquesNoUniformes(tinta_);
   const PlanoBits contorno = Contorno(tinta_, papel_, hilos);
   const size_t n = size_t(verdad.alto) * verdad.ancho;
-  if (CabeEn32(verdad.alto, verdad.ancho)) {
-    d2_32_.reset(new uint32_t[n]);
-    if (!DistanciaCuadradaYSuma(contorno, d2_32_.get(), hilos, &distanciaTotal_)) d2_32_.reset();
+  en64_ = !CabeEn32(verdad.alto, verdad.ancho);
+  d2_ = ReservarPixeles(n * (en64_ ? sizeof(uint64_t) : sizeof(uint32_t)));
+  if (!d2_) throw std::bad_alloc();
+  bool hay;
+  if (en64_) {
+    uint64_t* d2 = reinterpret_cast<uint64_t*>(d2_.get());
+    hay = DistanciaCuadrada(contorno, d2, hilos);
+    if (hay) distanciaTotal_ = SumaDistancias(d2, verdad.alto, verdad.ancho, hilos);
   } else {
-    d2_64_.reset(new uint64_t[n]);
-    if (DistanciaCuadrada(contorno, d2_64_.get(), hilos))
-      distanciaTotal_ = SumaDistancias(d2_64_.get(), verdad.alto, verdad.ancho, hilos);
-    else
-      d2_64_.reset();
+    hay = DistanciaCuadradaYSuma(contorno, reinterpret_cast<uint32_t*>(d2_.get()), hilos, &distanciaTotal_);
   }
+  if (!hay) d2_.reset();
 }
 
 void Referencia::SumarPesosDeTinta(unsigned hilos) {
@@ -160,8 +163,8 @@ void Referencia::SumarPesosDeTinta(unsigned hilos) {
 }
 
 Sumas Referencia::SumasDe(const Plano& resultado, unsigned hilos) const {
-  if (d2_64_) return Recorrer(resultado, d2_64_.get(), hilos);
-  return Recorrer(resultado, d2_32_.get(), hilos);  // null without a contour
+  if (en64_) return Recorrer(resultado, reinterpret_cast<const uint64_t*>(d2_.get()), hilos);
+  return Recorrer(resultado, reinterpret_cast<const uint32_t*>(d2_.get()), hilos);  // null without a contour
 }
 
 template <class T>

@@ -8,9 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 
+#include "comun/reserva_pixeles.h"
 #include "evaluacion/plano.h"
 #include "evaluacion/plano_bits.h"
 #include "evaluacion/puntuaciones.h"
@@ -58,9 +58,10 @@ class Referencia {
   uint64_t bloques_ = 0;
   double distanciaTotal_ = 0;     // 0 when the reference has no contour
   // Every pixel's squared distance to the contour, top row first, in 32 bits
-  // where they fit (CabeEn32), else in 64; null when there is no contour.
-  std::unique_ptr<uint32_t[]> d2_32_;
-  std::unique_ptr<uint64_t[]> d2_64_;
+  // where they fit (CabeEn32), else in 64 (en64_); null when there is no
+  // contour. From ReservarPixeles: huge pages, so few faults on first touch.
+  PixelesPropios d2_;
+  bool en64_ = false;
 };
 
 // The number of 8 x 8 blocks of `tinta` (tiled from the top left corner; the
