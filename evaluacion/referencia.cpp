@@ -43,6 +43,22 @@ inline void Desempaquetar(uint64_t empaquetado, std::array<uint64_t, kClasesDrd>
   for (int c = 0; c < kClasesDrd; ++c) cuentas[c] += empaquetado >> (kBitsCampo * c) & 0xFFF;
 }
 
+// Asks for the cache lines of fila[x0 + k] for the bits k set in m ahead of
+// their use. The weights and the distances are read at scattered pixels (the
+// flipped ones, the ink), which the processor's own prefetching does not
+// foresee: asked one row ahead, they are in cache when that row comes.
+template <class T>
+inline void Anticipar(const T* fila, uint32_t x0, uint64_t m) {
+  constexpr unsigned kPorLinea = 64 / sizeof(T);  // values in a cache line
+  constexpr uint64_t kGrupo = (uint64_t(1) << kPorLinea) - 1;
+  for (unsigned b = 0; b < 64; b += kPorLinea)
+    if (m >> b & kGrupo) {
+      // A group of kPorLinea values lies on one line or straddles two.
+      __builtin_prefetch(fila + x0 + b);
+      __builtin_prefetch(fila + x0 + b + kPorLinea - 1);
+    }
+}
+
 // The sums of one row, kept per row so that their total is added in row order
 // whatever the split over threads.
 struct SumasFila {
@@ -147,6 +163,14 @@ void Referencia::SumarPesosDeTinta(unsigned hilos) {
       const uint64_t* g = tinta_.Fila(y);
       const double* rw = pesos_.recall.data() + size_t(y) * ancho;
       const double* pw = pesos_.precision.data() + size_t(y) * ancho;
+      if (y + 1 < b) {
+        const uint64_t* g1 = tinta_.Fila(y + 1);
+        for (size_t i = 0; i < tinta_.Palabras(); ++i)
+          if (g1[i]) {
+            Anticipar(rw + ancho, uint32_t(i * 64), g1[i]);
+            Anticipar(pw + ancho, uint32_t(i * 64), g1[i]);
+          }
+      }
       double r = 0, p = 0;
       for (size_t i = 0; i < tinta_.Palabras(); ++i)
         PorBit(g[i], [&](unsigned k) {
@@ -185,6 +209,20 @@ Sumas Referencia::Recorrer(const Plano& resultado, const T* d2, unsigned hilos) 
       const double* rwf = conPesos ? rw + size_t(y) * ancho : nullptr;
       const double* pwf = conPesos ? pw + size_t(y) * ancho : nullptr;
       const T* d2f = d2 ? d2 + size_t(y) * ancho : nullptr;
+      if (y + 1 < b && (conPesos || d2f)) {
+        const uint8_t* fila1 = resultado.Fila(y + 1);
+        const uint64_t* g1 = tinta_.Fila(y + 1);
+        for (size_t i = 0; i < tinta_.Palabras(); ++i) {
+          const uint32_t x0 = uint32_t(i * 64);
+          const uint64_t r = TintaDe64(fila1, x0, ancho), fn = g1[i] & ~r, volteados = g1[i] ^ r;
+          if (!volteados) continue;
+          if (conPesos) {
+            Anticipar(rwf + ancho, x0, fn);
+            Anticipar(pwf + ancho, x0, volteados);
+          }
+          if (d2f) Anticipar(d2f + ancho, x0, volteados);
+        }
+      }
       // Accumulated here rather than in filas[y], so they stay in registers.
       double recallFn = 0, precisionFn = 0, precisionFp = 0;
       double distanciaFn = 0, distanciaFp = 0;
