@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <mutex>
+#include <utility>
 #include <cstdint>
 #include <new>
 
@@ -73,6 +75,51 @@ class MapeosLibres {
 
 thread_local MapeosLibres t_libres;
 
+// One mapping larger than a thread's list takes, kept for the process's next
+// array of the same size, on whichever thread: a batch of large pictures or
+// of references then maps and faults in nothing per item. At most one, so it
+// holds no more than the batch's largest array. Never destroyed: a store
+// may be released while the process ends.
+class MapeoGrande {
+ public:
+  // The kept mapping when it has this size; one of another size is given
+  // back to the system first, as the new one will be mapped beside it.
+  void* Tomar(size_t bytes) {
+    void* p = nullptr;
+    size_t bytesP = 0;
+    {
+      const std::lock_guard<std::mutex> l(m_);
+      std::swap(p, p_);
+      std::swap(bytesP, bytes_);
+    }
+    if (p && bytesP == bytes) return p;
+    if (p) munmap(p, bytesP);
+    return nullptr;
+  }
+  void Guardar(void* p, size_t bytes) {
+    void* viejo = nullptr;
+    size_t bytesViejo = 0;
+    {
+      const std::lock_guard<std::mutex> l(m_);
+      viejo = p_;
+      bytesViejo = bytes_;
+      p_ = p;
+      bytes_ = bytes;
+    }
+    if (viejo) munmap(viejo, bytesViejo);
+  }
+
+ private:
+  std::mutex m_;
+  void* p_ = nullptr;
+  size_t bytes_ = 0;
+};
+
+MapeoGrande& Grande() {
+  static MapeoGrande* g = new MapeoGrande;
+  return *g;
+}
+
 }  // namespace
 
 // What KORVIS's stores hold now, for the KORVIS_MAX_MEMORY cap.
@@ -81,7 +128,9 @@ std::atomic<uint64_t> g_enUso{0};
 void LiberarPixeles::operator()(uint8_t* p) const {
   g_enUso.fetch_sub(bytes, std::memory_order_relaxed);
   if (bytes < kMapeoMinimo) delete[] p;
-  else if (!t_libres.Guardar(p, bytes)) munmap(p, bytes);
+  else if (t_libres.Guardar(p, bytes)) return;
+  else if (bytes > MapeosLibres::kMaxBytes) Grande().Guardar(p, bytes);
+  else munmap(p, bytes);
 }
 
 bool CabeOtroBloque(size_t bytes) { return CabeEnMemoria(bytes, g_enUso.load(std::memory_order_relaxed)); }
@@ -96,6 +145,8 @@ PixelesPropios ReservarPixeles(size_t bytes) {
     p = new (std::nothrow) uint8_t[bytes];
   } else if (void* libre = t_libres.Tomar(bytes)) {
     p = static_cast<uint8_t*>(libre);
+  } else if (void* grande = bytes > MapeosLibres::kMaxBytes ? Grande().Tomar(bytes) : nullptr) {
+    p = static_cast<uint8_t*>(grande);
   } else {
     void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m != MAP_FAILED) {

@@ -1,7 +1,8 @@
-// Where the pixel arrays of TDib come from. Small arrays are ordinary heap
-// blocks; large ones get their own anonymous mapping (transparent huge pages
-// where offered: far fewer page faults on first touch), and each thread
-// keeps the last few it released for its next image of the same size.
+// Where the pixel arrays of TDib (and the scores' distance maps) come from.
+// Small arrays are ordinary heap blocks; large ones get their own anonymous
+// mapping (transparent huge pages where offered: far fewer page faults on
+// first touch), each thread keeps the last few it released for its next
+// image of the same size, and the process keeps one larger than those.
 #pragma once
 
 #include <cstddef>
