@@ -10,7 +10,11 @@
 //   Evaluacion/resultado   one result against a prepared reference (what a
 //                          comparison of many methods pays per method)
 //   Evaluacion/pesos       the weights made from the reference (bytes = side^2)
-// Names: Evaluacion/<kernel>/<side>/<threads>.
+// Names: Evaluacion/<kernel>/<side>/<threads>. par, referencia and resultado
+// make one reference before they time: the first reference of a process
+// takes memory fresh to it (at 8192^2, 256 MiB of distances), whose first
+// touch a virtual machine may make several times dearer than the work; the
+// figures are the cost of each further pair, as a batch pays it.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -48,6 +52,12 @@ const Par& ParDe(uint32_t lado) {
 
 Plano PlanoDe(const std::vector<uint8_t>& v, uint32_t lado) { return PlanoArribaAbajo(v.data(), lado, lado, lado); }
 
+// One reference made and scored, untimed (see above).
+void Calentar(const Par& par, uint32_t lado, unsigned hilos) {
+  const Referencia ref(PlanoDe(par.verdad, lado), par.pesos.Vista(), hilos);
+  benchmark::DoNotOptimize(ref.Puntuar(PlanoDe(par.resultado, lado), hilos));
+}
+
 void Par2(benchmark::State& st, uint32_t lado) { st.SetBytesProcessed(int64_t(st.iterations()) * 2 * lado * lado); }
 
 void Etiqueta(benchmark::State& st, const korvis::evaluacion::Puntuaciones& p) {
@@ -59,6 +69,7 @@ void BM_EvaluarPar(benchmark::State& st) {
   const uint32_t lado = uint32_t(st.range(0));
   const unsigned hilos = unsigned(st.range(1));
   const Par& par = ParDe(lado);
+  Calentar(par, lado, hilos);
   korvis::evaluacion::Puntuaciones p;
   for (auto _ : st) {
     const Referencia ref(PlanoDe(par.verdad, lado), par.pesos.Vista(), hilos);
@@ -73,6 +84,7 @@ void BM_PrepararReferencia(benchmark::State& st) {
   const uint32_t lado = uint32_t(st.range(0));
   const unsigned hilos = unsigned(st.range(1));
   const Par& par = ParDe(lado);
+  Calentar(par, lado, hilos);
   for (auto _ : st) {
     const Referencia ref(PlanoDe(par.verdad, lado), par.pesos.Vista(), hilos);
     benchmark::DoNotOptimize(ref.DistanciaTotal());
