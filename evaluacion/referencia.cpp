@@ -84,33 +84,42 @@ double SumaDistancias(const T* d2, uint32_t alto, uint32_t ancho, unsigned hilos
 
 }  // namespace
 
-uint64_t BloquesNoUniformes(const PlanoBits& tinta) {
-  uint64_t n = 0;
+uint64_t BloquesNoUniformes(const PlanoBits& tinta, unsigned hilos) {
   const size_t palabras = tinta.Palabras();
-  std::vector<uint64_t> o(palabras), y(palabras);
-  for (uint32_t y0 = 0; y0 < tinta.Alto(); y0 += kLadoBloque) {
-    std::fill(o.begin(), o.end(), 0);
-    std::fill(y.begin(), y.end(), ~uint64_t(0));
-    const uint32_t y1 = std::min<uint32_t>(tinta.Alto(), y0 + kLadoBloque);
-    for (uint32_t f = y0; f < y1; ++f) {
-      const uint64_t* w = tinta.Fila(f);
+  const uint32_t filasDeBloques = (tinta.Alto() + kLadoBloque - 1) / kLadoBloque;
+  const unsigned partes = HilosPara(tinta.Alto(), tinta.Ancho(), hilos);
+  std::vector<uint64_t> cuenta(partes, 0);
+  ParaFilas(filasDeBloques, partes, [&](uint32_t a, uint32_t b, unsigned parte) {
+    std::vector<uint64_t> o(palabras), y(palabras);
+    uint64_t n = 0;
+    for (uint32_t fb = a; fb < b; ++fb) {
+      const uint32_t y0 = fb * kLadoBloque;
+      std::fill(o.begin(), o.end(), 0);
+      std::fill(y.begin(), y.end(), ~uint64_t(0));
+      const uint32_t y1 = std::min<uint32_t>(tinta.Alto(), y0 + kLadoBloque);
+      for (uint32_t f = y0; f < y1; ++f) {
+        const uint64_t* w = tinta.Fila(f);
+        for (size_t i = 0; i < palabras; ++i) {
+          o[i] |= w[i];
+          y[i] &= w[i];
+        }
+      }
+      // A block is the byte of 8 columns of each word: no ink at all (OR 0)
+      // or ink everywhere it has pixels (AND = its valid bits) is uniform.
       for (size_t i = 0; i < palabras; ++i) {
-        o[i] |= w[i];
-        y[i] &= w[i];
+        const uint64_t validos = tinta.Validos(i);
+        for (int b8 = 0; b8 < 64; b8 += kLadoBloque) {
+          const uint64_t v = validos >> b8 & 0xFF;
+          if (!v) break;
+          const uint64_t ob = o[i] >> b8 & 0xFF, yb = y[i] >> b8 & v;
+          if (ob != 0 && yb != v) ++n;
+        }
       }
     }
-    // A block is the byte of 8 columns of each word: no ink at all (OR 0)
-    // or ink everywhere it has pixels (AND = its valid bits) is uniform.
-    for (size_t i = 0; i < palabras; ++i) {
-      const uint64_t validos = tinta.Validos(i);
-      for (int b = 0; b < 64; b += kLadoBloque) {
-        const uint64_t v = validos >> b & 0xFF;
-        if (!v) break;
-        const uint64_t ob = o[i] >> b & 0xFF, yb = y[i] >> b & v;
-        if (ob != 0 && yb != v) ++n;
-      }
-    }
-  }
+    cuenta[parte] = n;
+  });
+  uint64_t n = 0;
+  for (uint64_t c : cuenta) n += c;
   return n;
 }
 
@@ -138,7 +147,7 @@ PlanoBits Contorno(const PlanoBits& tinta, const PlanoBits& papel, unsigned hilo
 Referencia::Referencia(const Plano& verdad, Pesos pesos, unsigned hilos) : pesos_(pesos) {
   BitsDeTinta(verdad, tinta_, papel_, hilos);
   if (!pesos_.recall.empty() && !pesos_.precision.empty()) SumarPesosDeTinta(hilos);
-  bloques_ = evaluacion::BloquesNoUniformes(tinta_);
+  bloques_ = evaluacion::BloquesNoUniformes(tinta_, hilos);
   const PlanoBits contorno = Contorno(tinta_, papel_, hilos);
   const size_t n = size_t(verdad.alto) * verdad.ancho;
   en64_ = !CabeEn32(verdad.alto, verdad.ancho);

@@ -66,8 +66,8 @@ class Referencia {
 
 // The number of 8 x 8 blocks of `tinta` (tiled from the top left corner; the
 // blocks cut by the right and bottom edges hold what is left) that hold both
-// ink and paper.
-uint64_t BloquesNoUniformes(const PlanoBits& tinta);
+// ink and paper; rows of blocks split over up to `hilos` threads.
+uint64_t BloquesNoUniformes(const PlanoBits& tinta, unsigned hilos = 1);
 
 // The contour of the ink, as bits (see Referencia).
 PlanoBits Contorno(const PlanoBits& tinta, const PlanoBits& papel, unsigned hilos = 1);

@@ -5,6 +5,7 @@
 // for any thread count and either row order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -140,6 +141,31 @@ TEST(Referencia, BloquesNoUniformes) {
     SCOPED_TRACE(k.nombre);
     EXPECT_EQ(Referencia(Dibujar(k.filas).Plano(), {}, 1).BloquesNoUniformes(), k.bloques);
   }
+}
+
+// On a picture large enough for several shares of rows of blocks (and cut
+// by its edges), the count against the plain reading of each block.
+TEST(Referencia, BloquesNoUniformesEnPartes) {
+  std::mt19937 azar(88);
+  const uint32_t alto = 1501, ancho = 1403;
+  evaluacion::PlanoBits tinta(alto, ancho);
+  std::bernoulli_distribution mancha(0.002);
+  for (uint32_t y = 0; y < alto; ++y)
+    for (uint32_t x = 0; x < ancho; ++x)
+      if (mancha(azar))
+        for (uint32_t dy = 0; dy < 9 && y + dy < alto; ++dy)
+          for (uint32_t dx = 0; dx < 11 && x + dx < ancho; ++dx) tinta.Poner(y + dy, x + dx);
+  uint64_t plana = 0;
+  for (uint32_t y0 = 0; y0 < alto; y0 += 8)
+    for (uint32_t x0 = 0; x0 < ancho; x0 += 8) {
+      bool hayTinta = false, hayPapel = false;
+      for (uint32_t y = y0; y < std::min(alto, y0 + 8); ++y)
+        for (uint32_t x = x0; x < std::min(ancho, x0 + 8); ++x) (tinta.Bit(y, x) ? hayTinta : hayPapel) = true;
+      plana += hayTinta && hayPapel;
+    }
+  ASSERT_GT(plana, 1000u);
+  EXPECT_EQ(evaluacion::BloquesNoUniformes(tinta, 1), plana);
+  EXPECT_EQ(evaluacion::BloquesNoUniformes(tinta, 7), plana);
 }
 
 TEST(Referencia, SinTintaPerfectoYTodoAlReves) {
