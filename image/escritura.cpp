@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
+#include "comun/hilos.h"
 #include "image/transferencia.h"
 
 namespace korvis {
@@ -56,12 +60,16 @@ struct Ranura {
 Ranura gRanuras[kRanuras];
 static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void AlTerminar(int senal) {
-  const int errnoPrevio = errno;
+void QuitarTemporales() {
   const pid_t yo = getpid();
   for (Ranura& r : gRanuras)
     if (r.estado.load(std::memory_order_acquire) == kActiva && r.proceso == yo)
       unlinkat(r.carpeta, r.nombre, 0);
+}
+
+extern "C" void AlTerminar(int senal) {
+  const int errnoPrevio = errno;
+  QuitarTemporales();
   // Then what the signal does without us: it is blocked while this handler
   // runs, so the raise takes effect as the handler returns.
   struct sigaction defecto {};
@@ -127,7 +135,8 @@ class Temporal {
         std::memcpy(ranura_->nombre, nombre_, sizeof nombre_);
         ranura_->estado.store(kActiva, std::memory_order_release);
       }
-      fd_ = openat(carpeta_, nombre_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      // Read and write: a shared mapping of the file needs both.
+      fd_ = openat(carpeta_, nombre_, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
         creado_ = true;
         return fd_;
@@ -196,6 +205,175 @@ bool EscribirPiezas(int fd, std::span<const Pieza> piezas, const PrepararPiezas&
     k += n;
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing through a shared mapping. The blocks are reserved first, so a full
+// disk is found before any byte is written; what a reservation cannot rule
+// out (an I/O error, the file cut short by another process) makes a store
+// into the mapping raise SIGBUS. The handler below turns that into a failed
+// save: when the faulting address lies in a live output mapping, anonymous
+// memory is put over the whole mapping, so that every thread still filling it
+// finishes harmlessly, and the mapping is marked failed. Any other SIGBUS goes
+// to the handler that was there before, or ends the process as it would
+// have, our temporary files removed first as for the other ending signals.
+
+constexpr size_t kMapeos = 256;  // mapped saves at once; beyond that the write road
+
+struct Mapeo {
+  std::atomic<uintptr_t> inicio{0};  // 0: free; set last, cleared first
+  std::atomic<size_t> largo{0};
+  std::atomic<int> fallo{0};
+  std::atomic<bool> ocupado{false};
+};
+
+Mapeo gMapeos[kMapeos];
+struct sigaction gBusPrevio {};
+std::mutex gBusCerrojo;
+
+extern "C" void AlFallarBus(int senal, siginfo_t* info, void* contexto) {
+  const int errnoPrevio = errno;
+  const bool deFallo = info && info->si_code > 0;  // raised by a faulting access, not sent
+  if (deFallo) {
+    const auto a = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (Mapeo& m : gMapeos) {
+      const uintptr_t i = m.inicio.load(std::memory_order_acquire);
+      if (i == 0 || a < i || a - i >= m.largo.load(std::memory_order_relaxed)) continue;
+      // The faulting store runs again on return, into memory that is ours.
+      mmap(reinterpret_cast<void*>(i), m.largo.load(std::memory_order_relaxed), PROT_READ | PROT_WRITE,
+           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+      m.fallo.store(1, std::memory_order_release);
+      errno = errnoPrevio;
+      return;
+    }
+  }
+  const struct sigaction previo = gBusPrevio;
+  if (previo.sa_flags & SA_SIGINFO) {
+    previo.sa_sigaction(senal, info, contexto);
+  } else if (previo.sa_handler != SIG_DFL && previo.sa_handler != SIG_IGN) {
+    previo.sa_handler(senal);
+  } else if (previo.sa_handler == SIG_DFL || deFallo) {
+    // The default action (a fault cannot be ignored: the kernel would end
+    // the process all the same). Blocked while this handler runs, the raise
+    // takes effect as it returns.
+    QuitarTemporales();
+    struct sigaction defecto {};
+    defecto.sa_handler = SIG_DFL;
+    sigemptyset(&defecto.sa_mask);
+    sigaction(senal, &defecto, nullptr);
+    raise(senal);
+  }
+  errno = errnoPrevio;
+}
+
+// Puts AlFallarBus on SIGBUS unless it is there, keeping what was there to
+// pass other faults on to. Checked at every mapped save, as VigilarSenales
+// is, so that a handler put meanwhile is chained too. False if it cannot be
+// put: the write road then.
+bool VigilarBus() {
+  std::lock_guard<std::mutex> cerrojo(gBusCerrojo);
+  struct sigaction actual {};
+  if (sigaction(SIGBUS, nullptr, &actual) != 0) return false;
+  if ((actual.sa_flags & SA_SIGINFO) && actual.sa_sigaction == AlFallarBus) return true;
+  struct sigaction nuestra {};
+  nuestra.sa_sigaction = AlFallarBus;
+  sigemptyset(&nuestra.sa_mask);
+  for (int otra : kSenalesDeFin) sigaddset(&nuestra.sa_mask, otra);
+  nuestra.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+  gBusPrevio = actual;
+  if (sigaction(SIGBUS, &nuestra, nullptr) == 0) return true;
+  return false;
+}
+
+// One live output mapping, known to the SIGBUS handler while it exists.
+class Mapeado {
+ public:
+  Mapeado(int fd, size_t largo) : largo_(largo) {
+    for (Mapeo& m : gMapeos) {
+      bool libre = false;
+      if (m.ocupado.compare_exchange_strong(libre, true, std::memory_order_acquire)) {
+        mapeo_ = &m;
+        break;
+      }
+    }
+    if (!mapeo_) return;
+    void* p = mmap(nullptr, largo, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) return;
+    base_ = static_cast<uint8_t*>(p);
+    mapeo_->fallo.store(0, std::memory_order_relaxed);
+    mapeo_->largo.store(largo, std::memory_order_relaxed);
+    mapeo_->inicio.store(reinterpret_cast<uintptr_t>(p), std::memory_order_release);
+  }
+  ~Mapeado() { Quitar(); }
+  Mapeado(const Mapeado&) = delete;
+  Mapeado& operator=(const Mapeado&) = delete;
+
+  uint8_t* Base() const { return base_; }
+  // Unmaps (the handler forgets it first); false if a store into it faulted.
+  bool Quitar() {
+    if (!mapeo_) return false;
+    bool bien = false;
+    if (base_) {
+      mapeo_->inicio.store(0, std::memory_order_release);
+      bien = mapeo_->fallo.load(std::memory_order_acquire) == 0;
+      munmap(base_, largo_);
+      base_ = nullptr;
+    }
+    mapeo_->ocupado.store(false, std::memory_order_release);
+    mapeo_ = nullptr;
+    return bien;
+  }
+
+ private:
+  size_t largo_;
+  Mapeo* mapeo_ = nullptr;
+  uint8_t* base_ = nullptr;
+};
+
+size_t Total(std::span<const Pieza> piezas) {
+  size_t total = 0;
+  for (const Pieza& p : piezas) total += p.size();
+  return total;
+}
+
+// The pieces made by `llenar` through a mapping of the new file `fd`, when
+// that can be done safely: the SIGBUS handler in place and `total` bytes
+// reserved. Unset when the mapped road cannot be taken (the file is then
+// empty again, for the write road); else whether every byte got there and,
+// for a replaced file (`sincronizar`), reached the disk.
+std::optional<bool> EscribirMapeado(int fd, std::span<const Pieza> piezas, size_t total,
+                                    const LlenarPieza& llenar, bool sincronizar) {
+  if (!VigilarBus()) return std::nullopt;
+  int r;
+  do r = fallocate(fd, 0, 0, static_cast<off_t>(total));
+  while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    if (ftruncate(fd, 0) != 0) return false;  // in case a partial reservation grew it
+    return std::nullopt;
+  }
+  Mapeado m(fd, total);
+  if (!m.Base()) {
+    m.Quitar();
+    if (ftruncate(fd, 0) != 0) return false;
+    return std::nullopt;
+  }
+  std::vector<size_t> desde(piezas.size() + 1, 0);
+  for (size_t k = 0; k < piezas.size(); ++k) desde[k + 1] = desde[k] + piezas[k].size();
+  const size_t pagina = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  uint8_t* const base = m.Base();
+  ParaFilas(static_cast<uint32_t>(piezas.size()), PartesPara(Pase::Binarizado, total),
+            [&](uint32_t a, uint32_t b, unsigned) {
+              // The pages of this share made writable in one call instead of
+              // one fault each (a hint: a failure leaves the faults to do it).
+              const size_t i = desde[a] / pagina * pagina, f = desde[b];
+              if (f > i) (void)madvise(base + i, f - i, MADV_POPULATE_WRITE);
+              for (uint32_t k = a; k < b; ++k)
+                if (!piezas[k].empty()) llenar(k, base + desde[k]);
+            });
+  bool bien = true;
+  if (sincronizar) bien = msync(base, total, MS_SYNC) == 0;
+  if (!m.Quitar()) bien = false;
+  return bien;
 }
 
 enum class Destino { Nuevo, Regular, Directo };
@@ -301,8 +479,7 @@ bool EnSuSitio(const Objetivo& o, std::span<const Pieza> piezas, const PrepararP
   if (d.fd < 0) return false;
   struct stat st;
   if (fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  size_t total = 0;
-  for (const Pieza& p : piezas) total += p.size();
+  const size_t total = Total(piezas);
   if (!ReservarEspacio(d.fd, st.st_size, total)) return false;
   bool bien = EscribirPiezas(d.fd, piezas, preparar, Transferencia::EscribirEn, 0);
   if (bien && st.st_size > static_cast<off_t>(total))
@@ -323,7 +500,8 @@ enum class Salida { Hecho, Fallo, EnSuSitio };
 // and is left to the page cache, which keeps batch runs at the speed of
 // memory. EnSuSitio when the folder cannot take the temporary or the owner
 // cannot be kept.
-Salida Reemplazar(const Objetivo& o, std::span<const Pieza> piezas, const PrepararPiezas& preparar) {
+Salida Reemplazar(const Objetivo& o, std::span<const Pieza> piezas, const PrepararPiezas& preparar,
+                  const LlenarPieza& llenar) {
   const bool existe = o.tipo == Destino::Regular;
   const std::string carpeta = Carpeta(o.ruta);
   Descriptor dir{open(carpeta.empty() ? "." : carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
@@ -340,7 +518,11 @@ Salida Reemplazar(const Objetivo& o, std::span<const Pieza> piezas, const Prepar
         fchown(fd, o.st.st_uid, o.st.st_gid) != 0)
       return Salida::EnSuSitio;  // another user's file: only writing into it keeps it theirs
   }
-  bool bien = EscribirPiezas(fd, piezas, preparar, Transferencia::Escribir);
+  const size_t total = Total(piezas);
+  std::optional<bool> mapeado;
+  if (llenar && total >= kMinimoMapeado && piezas.size() <= UINT32_MAX)
+    mapeado = EscribirMapeado(fd, piezas, total, llenar, existe);
+  bool bien = mapeado ? *mapeado : EscribirPiezas(fd, piezas, preparar, Transferencia::Escribir);
   // After the owner: a change of owner clears the set-id bits.
   if (bien && existe) bien = fchmod(fd, o.st.st_mode & 07777) == 0;
   if (bien && existe) bien = fsync(fd) == 0;
@@ -360,6 +542,11 @@ bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas) {
 
 bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
                      const PrepararPiezas& preparar) {
+  return EscribirArchivo(ruta, piezas, preparar, {});
+}
+
+bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
+                     const PrepararPiezas& preparar, const LlenarPieza& llenar) {
   Objetivo o;
   if (!Resolver(ruta, o)) return false;
   if (o.tipo == Destino::Directo) return EscribirDirecto(o.ruta, piezas, preparar);
@@ -370,7 +557,7 @@ bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
     // Replacing a file with several names would cut it off from the others.
     if (o.st.st_nlink > 1) return EnSuSitio(o, piezas, preparar);
   }
-  switch (Reemplazar(o, piezas, preparar)) {
+  switch (Reemplazar(o, piezas, preparar, llenar)) {
     case Salida::Hecho: return true;
     case Salida::Fallo: return false;
     case Salida::EnSuSitio: return EnSuSitio(o, piezas, preparar);

@@ -34,6 +34,21 @@ using PrepararPiezas = std::function<size_t(size_t k)>;
 bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
                      const PrepararPiezas& preparar);
 
+// For pieces that can be made straight into their place in the file:
+// llenar(k, destino) writes piece k's bytes (as many as the piece holds) at
+// destino. A new or replaced regular file of at least kMinimoMapeado bytes
+// whose blocks the file system reserves up front is written through a shared
+// mapping: llenar makes every piece, several at once on the pool's threads,
+// in any order, and preparar is not called. Otherwise the pieces go out as
+// the overload above writes them (preparar, then the piece's own bytes) and
+// llenar is not called. Either way the same bytes reach the file, with the
+// same whole-or-nothing rules; a mapped write that faults (an I/O error, the
+// file cut short by someone else) is a failed save, not a crash.
+using LlenarPieza = std::function<void(size_t k, uint8_t* destino)>;
+inline constexpr size_t kMinimoMapeado = size_t(8) << 20;
+bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
+                     const PrepararPiezas& preparar, const LlenarPieza& llenar);
+
 // Writes the pieces to an open descriptor (standard output), every byte.
 bool EscribirDescriptor(int fd, std::span<const Pieza> piezas);
 
