@@ -82,7 +82,8 @@ bool EscribirRaw(const std::string& ruta, const TDib& dib, uint32_t columnas, ui
 }
 
 bool EscribirRaw(const std::string& ruta, const TDib& dib, uint32_t columnas, uint32_t filas,
-                 std::span<const RangoFilas> bloques, const std::function<void(size_t)>& antes) {
+                 std::span<const RangoFilas> bloques, const std::function<void(size_t)>& antes,
+                 const TDib::LlenarFila& llenar) {
   std::vector<Pieza> piezas;
   piezas.reserve(filas);
   std::vector<size_t> inicio;  // the first piece of each block
@@ -96,11 +97,16 @@ bool EscribirRaw(const std::string& ruta, const TDib& dib, uint32_t columnas, ui
   }
   if (fin != 0) return false;
   size_t j = 0;
-  return EscribirArchivo(ruta, piezas, [&](size_t k) -> size_t {
+  const PrepararPiezas preparar = [&](size_t k) -> size_t {
     while (j + 1 < inicio.size() && inicio[j + 1] <= k) ++j;
     antes(j);
     const size_t hasta = j + 1 < inicio.size() ? inicio[j + 1] : piezas.size();
     return hasta - k;
+  };
+  if (!llenar) return EscribirArchivo(ruta, piezas, preparar);
+  // Piece k is the picture's row k, stored row filas - 1 - k.
+  return EscribirArchivo(ruta, piezas, preparar, [&](size_t k, uint8_t* destino) {
+    llenar(static_cast<uint32_t>(filas - 1 - k), destino);
   });
 }
 
