@@ -14,8 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "comun/hilos.h"
 #include "image/transferencia.h"
@@ -336,40 +340,131 @@ size_t Total(std::span<const Pieza> piezas) {
   return total;
 }
 
-// The pieces made by `llenar` through a mapping of the new file `fd`, when
-// that can be done safely: the SIGBUS handler in place and `total` bytes
-// reserved. Unset when the mapped road cannot be taken (the file is then
-// empty again, for the write road); else whether every byte got there and,
-// for a replaced file (`sincronizar`), reached the disk.
-std::optional<bool> EscribirMapeado(int fd, std::span<const Pieza> piezas, size_t total,
-                                    const LlenarPieza& llenar, bool sincronizar) {
-  if (!VigilarBus()) return std::nullopt;
-  int r;
-  do r = fallocate(fd, 0, 0, static_cast<off_t>(total));
-  while (r != 0 && errno == EINTR);
-  if (r != 0) {
-    if (ftruncate(fd, 0) != 0) return false;  // in case a partial reservation grew it
-    return std::nullopt;
+// Reserves a file's blocks range by range on a thread of its own, ahead of
+// the threads that fill them: a reservation is as slow as a copy on tmpfs,
+// so made whole before the first byte it would double the time of the save.
+constexpr size_t kTrozoReserva = size_t(4) << 20;
+
+class Reservador {
+ public:
+  // Reserves [0, total) in ranges of kTrozoReserva bytes, in order. Throws
+  // std::system_error when no thread can be started.
+  Reservador(int fd, size_t total) : fd_(fd), total_(total) {
+    hilo_ = std::thread([this] { Trabajar(); });
   }
+  size_t Total() const { return total_; }
+  ~Reservador() { Parar(); }
+  Reservador(const Reservador&) = delete;
+  Reservador& operator=(const Reservador&) = delete;
+
+  // Waits until bytes [0, hasta) are reserved; false if a reservation
+  // failed (and none is made after it).
+  bool Esperar(size_t hasta) {
+    std::unique_lock<std::mutex> l(m_);
+    listo_.wait(l, [&] { return hecho_ >= hasta || fallo_; });
+    return hecho_ >= hasta;
+  }
+  void Parar() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      parar_ = true;
+    }
+    if (hilo_.joinable()) hilo_.join();
+  }
+
+ private:
+  void Trabajar() {
+    for (size_t desde = 0; desde < total_;) {
+      const size_t hasta = std::min(total_, desde + kTrozoReserva);
+      {
+        std::lock_guard<std::mutex> l(m_);
+        if (parar_) return;
+      }
+      int r;
+      do r = fallocate(fd_, 0, static_cast<off_t>(desde), static_cast<off_t>(hasta - desde));
+      while (r != 0 && errno == EINTR);
+      std::lock_guard<std::mutex> l(m_);
+      if (r != 0) fallo_ = true;
+      else hecho_ = desde = hasta;
+      listo_.notify_all();
+      if (fallo_) return;
+    }
+  }
+
+  const int fd_;
+  const size_t total_;
+  std::mutex m_;
+  std::condition_variable listo_;
+  size_t hecho_ = 0;
+  bool fallo_ = false, parar_ = false;
+  std::thread hilo_;
+};
+
+// The pieces made by `llenar` through a mapping of the new file `fd`, each
+// range of them only once its blocks are reserved, so that a full disk is
+// found before a byte would go where there is no room. Unset when the mapped
+// road cannot be taken or a reservation fails (the file is then empty again,
+// for the write road); else whether every byte got there and, for a
+// replaced file (`sincronizar`), reached the disk.
+// `reservas`: the reservation of the file begun beforehand, used when it is
+// of `total` bytes, else stopped and begun again here.
+std::optional<bool> EscribirMapeado(int fd, std::span<const Pieza> piezas, size_t total,
+                                    const LlenarPieza& llenar, bool sincronizar,
+                                    std::optional<Reservador>& reservas) {
+  if (reservas && reservas->Total() != total) {
+    reservas.reset();
+    if (ftruncate(fd, 0) != 0) return false;
+  }
+  if (!VigilarBus()) return std::nullopt;
+  std::vector<size_t> desde(piezas.size() + 1, 0);
+  for (size_t k = 0; k < piezas.size(); ++k) desde[k + 1] = desde[k] + piezas[k].size();
+  // Ranges of whole pieces of about kTrozoReserva bytes, each filled once
+  // its bytes are reserved: [corte[i], corte[i + 1]).
+  std::vector<size_t> corte = {0};
+  for (size_t k = 1; k <= piezas.size(); ++k)
+    if (desde[k] - desde[corte.back()] >= kTrozoReserva || k == piezas.size()) corte.push_back(k);
   Mapeado m(fd, total);
   if (!m.Base()) {
+    reservas.reset();
+    if (ftruncate(fd, 0) != 0) return false;
+    return std::nullopt;
+  }
+  if (!reservas) {
+    try {
+      reservas.emplace(fd, total);
+    } catch (const std::system_error&) {
+      return std::nullopt;  // no thread to reserve on
+    }
+  }
+  const size_t pagina = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  uint8_t* const base = m.Base();
+  bool reservado = true;
+  // One core left to the reservations, which the filling waits on.
+  const unsigned partes = std::max(1u, std::min(PartesPara(Pase::Binarizado, total), Hilos() - 1));
+  for (size_t i = 0; i + 1 < corte.size() && reservado; ++i) {
+    const size_t a = corte[i], b = corte[i + 1];
+    if (!(reservado = reservas->Esperar(desde[b]))) break;
+    ParaFilas(static_cast<uint32_t>(b - a), partes,
+              [&](uint32_t p, uint32_t q, unsigned) {
+                // The pages of this share made writable in one call instead
+                // of one fault each (a hint: if it fails, the faults do it).
+                const size_t i0 = desde[a + p] / pagina * pagina, f = desde[a + q];
+                if (f > i0) (void)madvise(base + i0, f - i0, MADV_POPULATE_WRITE);
+                for (size_t k = a + p; k < a + q; ++k)
+                  if (!piezas[k].empty()) llenar(k, base + desde[k]);
+                // The share's whole pages unmapped here, on its own thread,
+                // instead of all of them in one munmap at the end; their
+                // bytes stay in the file's pages.
+                const size_t d0 = (desde[a + p] + pagina - 1) / pagina * pagina, d1 = f / pagina * pagina;
+                if (d1 > d0) (void)madvise(base + d0, d1 - d0, MADV_DONTNEED);
+              });
+  }
+  reservas.reset();
+  if (!reservado) {
     m.Quitar();
     if (ftruncate(fd, 0) != 0) return false;
     return std::nullopt;
   }
-  std::vector<size_t> desde(piezas.size() + 1, 0);
-  for (size_t k = 0; k < piezas.size(); ++k) desde[k + 1] = desde[k] + piezas[k].size();
-  const size_t pagina = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  uint8_t* const base = m.Base();
-  ParaFilas(static_cast<uint32_t>(piezas.size()), PartesPara(Pase::Binarizado, total),
-            [&](uint32_t a, uint32_t b, unsigned) {
-              // The pages of this share made writable in one call instead of
-              // one fault each (a hint: a failure leaves the faults to do it).
-              const size_t i = desde[a] / pagina * pagina, f = desde[b];
-              if (f > i) (void)madvise(base + i, f - i, MADV_POPULATE_WRITE);
-              for (uint32_t k = a; k < b; ++k)
-                if (!piezas[k].empty()) llenar(k, base + desde[k]);
-            });
   bool bien = true;
   if (sincronizar) bien = msync(base, total, MS_SYNC) == 0;
   if (!m.Quitar()) bien = false;
@@ -500,15 +595,25 @@ enum class Salida { Hecho, Fallo, EnSuSitio };
 // and is left to the page cache, which keeps batch runs at the speed of
 // memory. EnSuSitio when the folder cannot take the temporary or the owner
 // cannot be kept.
-Salida Reemplazar(const Objetivo& o, std::span<const Pieza> piezas, const PrepararPiezas& preparar,
-                  const LlenarPieza& llenar) {
+struct Reemplazo {
+  Objetivo o;
+  Descriptor dir;
+  std::optional<Temporal> t;
+  int fd = -1;
+  std::optional<Reservador> reservas;  // begun before the bytes were known
+  ~Reemplazo() { reservas.reset(); }   // stopped before the temporary goes
+};
+
+// Its first part: the folder opened, the temporary made, the owner set.
+Salida Empezar(Reemplazo& r) {
+  const Objetivo& o = r.o;
   const bool existe = o.tipo == Destino::Regular;
   const std::string carpeta = Carpeta(o.ruta);
-  Descriptor dir{open(carpeta.empty() ? "." : carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.fd < 0) return existe && errno == EACCES ? Salida::EnSuSitio : Salida::Fallo;
+  r.dir.fd = open(carpeta.empty() ? "." : carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (r.dir.fd < 0) return existe && errno == EACCES ? Salida::EnSuSitio : Salida::Fallo;
   VigilarSenales();
-  Temporal t(dir.fd);
-  const int fd = t.Crear();
+  r.t.emplace(r.dir.fd);
+  const int fd = r.fd = r.t->Crear();
   if (fd < 0)
     return existe && (errno == EACCES || errno == EPERM) ? Salida::EnSuSitio : Salida::Fallo;
   if (existe) {
@@ -518,20 +623,54 @@ Salida Reemplazar(const Objetivo& o, std::span<const Pieza> piezas, const Prepar
         fchown(fd, o.st.st_uid, o.st.st_gid) != 0)
       return Salida::EnSuSitio;  // another user's file: only writing into it keeps it theirs
   }
+  return Salida::Hecho;
+}
+
+// The rest: the bytes, the permissions, the sync and the rename.
+Salida Terminar(Reemplazo& r, std::span<const Pieza> piezas, const PrepararPiezas& preparar,
+                const LlenarPieza& llenar) {
+  const Objetivo& o = r.o;
+  const bool existe = o.tipo == Destino::Regular;
+  const int fd = r.fd;
   const size_t total = Total(piezas);
   std::optional<bool> mapeado;
   if (llenar && total >= kMinimoMapeado && piezas.size() <= UINT32_MAX)
-    mapeado = EscribirMapeado(fd, piezas, total, llenar, existe);
+    mapeado = EscribirMapeado(fd, piezas, total, llenar, existe, r.reservas);
+  if (r.reservas) {  // not used: stopped, and the file emptied of what it reserved
+    r.reservas.reset();
+    if (ftruncate(fd, 0) != 0) return Salida::Fallo;
+  }
   bool bien = mapeado ? *mapeado : EscribirPiezas(fd, piezas, preparar, Transferencia::Escribir);
   // After the owner: a change of owner clears the set-id bits.
   if (bien && existe) bien = fchmod(fd, o.st.st_mode & 07777) == 0;
   if (bien && existe) bien = fsync(fd) == 0;
-  if (!t.Cerrar()) bien = false;
-  if (bien) bien = t.Renombrar(Titulo(o.ruta));
+  if (!r.t->Cerrar()) bien = false;
+  if (bien) bien = r.t->Renombrar(Titulo(o.ruta));
   if (!bien) return Salida::Fallo;
   // Make the rename itself durable; failing here cannot undo a complete file.
-  if (existe) fsync(dir.fd);
+  if (existe) fsync(r.dir.fd);
   return Salida::Hecho;
+}
+
+Salida Reemplazar(const Objetivo& o, std::span<const Pieza> piezas, const PrepararPiezas& preparar,
+                  const LlenarPieza& llenar) {
+  Reemplazo r;
+  r.o = o;
+  const Salida s = Empezar(r);
+  return s == Salida::Hecho ? Terminar(r, piezas, preparar, llenar) : s;
+}
+
+// What a regular target needs before the whole-or-nothing road: false when
+// it is refused, and `enSuSitio` when it must be rewritten in place.
+bool Admitir(const Objetivo& o, bool& enSuSitio) {
+  enSuSitio = false;
+  if (o.tipo != Destino::Regular) return true;
+  // A file the caller may not write is refused, as opening it for writing
+  // would be (root may, as the system allows).
+  if (access(o.ruta.c_str(), W_OK) != 0) return false;
+  // Replacing a file with several names would cut it off from the others.
+  enSuSitio = o.st.st_nlink > 1;
+  return true;
 }
 
 }  // namespace
@@ -547,16 +686,46 @@ bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
 
 bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
                      const PrepararPiezas& preparar, const LlenarPieza& llenar) {
+  return EscribirArchivo(ruta, piezas, preparar, llenar, nullptr);
+}
+
+// The whole-or-nothing road begun before the bytes are known.
+struct SalvadoPreparado {
+  std::string ruta;  // as the caller named it
+  Reemplazo r;
+};
+
+std::shared_ptr<SalvadoPreparado> PrepararSalvado(const std::string& ruta, size_t total) {
+  if (total < kMinimoMapeado) return nullptr;
+  auto p = std::make_shared<SalvadoPreparado>();
+  p->ruta = ruta;
+  bool enSuSitio = false;
+  if (!Resolver(ruta, p->r.o) || p->r.o.tipo == Destino::Directo || !Admitir(p->r.o, enSuSitio) || enSuSitio)
+    return nullptr;
+  if (Empezar(p->r) != Salida::Hecho || !VigilarBus()) return nullptr;
+  try {
+    p->r.reservas.emplace(p->r.fd, total);
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  return p;
+}
+
+bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
+                     const PrepararPiezas& preparar, const LlenarPieza& llenar,
+                     SalvadoPreparado* preparado) {
+  if (preparado && preparado->ruta == ruta && preparado->r.t) {
+    const Salida s = Terminar(preparado->r, piezas, preparar, llenar);
+    preparado->r.t.reset();  // used once: a failed save removes its temporary now
+    if (s != Salida::EnSuSitio) return s == Salida::Hecho;
+    return EnSuSitio(preparado->r.o, piezas, preparar);
+  }
   Objetivo o;
   if (!Resolver(ruta, o)) return false;
   if (o.tipo == Destino::Directo) return EscribirDirecto(o.ruta, piezas, preparar);
-  if (o.tipo == Destino::Regular) {
-    // A file the caller may not write is refused, as opening it for writing
-    // would be (root may, as the system allows).
-    if (access(o.ruta.c_str(), W_OK) != 0) return false;
-    // Replacing a file with several names would cut it off from the others.
-    if (o.st.st_nlink > 1) return EnSuSitio(o, piezas, preparar);
-  }
+  bool enSuSitio = false;
+  if (!Admitir(o, enSuSitio)) return false;
+  if (enSuSitio) return EnSuSitio(o, piezas, preparar);
   switch (Reemplazar(o, piezas, preparar, llenar)) {
     case Salida::Hecho: return true;
     case Salida::Fallo: return false;

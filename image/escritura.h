@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,6 +49,22 @@ using LlenarPieza = std::function<void(size_t k, uint8_t* destino)>;
 inline constexpr size_t kMinimoMapeado = size_t(8) << 20;
 bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
                      const PrepararPiezas& preparar, const LlenarPieza& llenar);
+
+// A save begun before its bytes are known, for a caller that knows early
+// about how large its file will be: the target looked at, the temporary file
+// made beside it and `total` bytes of blocks reserved on a thread of its own
+// while the caller still reads and computes. Empty where that does not apply
+// (less than kMinimoMapeado bytes, a target that is not written whole or not
+// at all) or cannot be done; the save then does everything itself. Dropped
+// unused, it removes its temporary file.
+struct SalvadoPreparado;
+std::shared_ptr<SalvadoPreparado> PrepararSalvado(const std::string& ruta, size_t total);
+// EscribirArchivo with llenar, going on from `preparado` when it was made for
+// `ruta` (of any size: a reservation of another size is begun again) and not
+// used yet; without it, or for another name, as the overload above.
+bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
+                     const PrepararPiezas& preparar, const LlenarPieza& llenar,
+                     SalvadoPreparado* preparado);
 
 // Writes the pieces to an open descriptor (standard output), every byte.
 bool EscribirDescriptor(int fd, std::span<const Pieza> piezas);

@@ -231,6 +231,84 @@ TEST(Mapeado, UnFalloAlEscribirEnElMapeoEsUnSalvadoFallido) {
   FijarHilos(0);
 }
 
+// A save begun before its bytes are known goes on from there: its
+// temporary made at once, the same bytes whatever size it was begun for, an
+// old file replaced only at the end; dropped or used for another name, it
+// leaves nothing behind; with no reservation to be had, the write road.
+TEST(Mapeado, UnSalvadoPreparadoSigueDondeSeEmpezo) {
+  FijarHilos(kHilos);
+  const Contenido c;
+  const size_t total = c.bytes.size();
+  const Carpetas carpetas;
+  for (const std::string& carpeta : carpetas.Rutas()) {
+    SCOPED_TRACE(carpeta);
+    if (!Reserva(carpeta)) continue;
+    const std::string ruta = carpeta + "salida";
+    for (const bool existe : {false, true}) {
+      SCOPED_TRACE(existe ? "replacing a file" : "new file");
+      for (const size_t previsto : {total, total + (size_t(5) << 20), kMinimoMapeado}) {
+        SCOPED_TRACE("begun for " + std::to_string(previsto) + " bytes of " + std::to_string(total));
+        unlink(ruta.c_str());
+        if (existe) prueba::Escribir(ruta, kViejo);
+        std::shared_ptr<SalvadoPreparado> p = PrepararSalvado(ruta, previsto);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(Temporales(carpeta), 1);
+        if (existe) EXPECT_EQ(prueba::Leer(ruta), kViejo);
+        Cuentas n;
+        ASSERT_TRUE(EscribirArchivo(
+            ruta, c.piezas, [&](size_t) -> size_t { return ++n.preparadas, 1; },
+            [&](size_t k, uint8_t* d) {
+              ++n.llenadas;
+              std::memcpy(d, c.piezas[k].data(), c.piezas[k].size());
+            },
+            p.get()));
+        EXPECT_EQ(n.preparadas, 0u);
+        EXPECT_TRUE(prueba::Leer(ruta) == c.bytes);
+        EXPECT_EQ(Temporales(carpeta), 0);
+      }
+    }
+    // Dropped unused; used for another name (then the one for the first
+    // name goes when dropped).
+    prueba::Escribir(ruta, kViejo);
+    PrepararSalvado(ruta, total).reset();
+    EXPECT_EQ(Temporales(carpeta), 0);
+    EXPECT_EQ(prueba::Leer(ruta), kViejo);
+    {
+      std::shared_ptr<SalvadoPreparado> p = PrepararSalvado(ruta, total);
+      Cuentas n;
+      const std::string otra = carpeta + "otra";
+      ASSERT_TRUE(EscribirArchivo(otra, c.piezas, {}, [&](size_t k, uint8_t* d) {
+        std::memcpy(d, c.piezas[k].data(), c.piezas[k].size());
+      }, p.get()));
+      EXPECT_TRUE(prueba::Leer(otra) == c.bytes);
+      EXPECT_EQ(Temporales(carpeta), 1);
+    }
+    EXPECT_EQ(Temporales(carpeta), 0);
+    EXPECT_EQ(prueba::Leer(ruta), kViejo);
+    // Too small to be worth it, or a target that is not replaced whole.
+    EXPECT_FALSE(PrepararSalvado(ruta, kMinimoMapeado - 1));
+    EXPECT_FALSE(PrepararSalvado("/dev/null", total));
+    EXPECT_FALSE(PrepararSalvado(carpeta + "no/hay", total));
+    // No reservation: the write road.
+    unlink(ruta.c_str());
+    const int r = EnHijo([&] {
+      if (!Negar(SYS_fallocate, EOPNOTSUPP)) return 2;
+      std::shared_ptr<SalvadoPreparado> p = PrepararSalvado(ruta, total);
+      if (!p) return 3;
+      Cuentas m;
+      if (!EscribirArchivo(
+              ruta, c.piezas, [&](size_t) -> size_t { return ++m.preparadas, 1; },
+              [&](size_t, uint8_t*) { ++m.llenadas; }, p.get()))
+        return 4;
+      return m.llenadas == 0 && m.preparadas == c.piezas.size() ? 0 : 5;
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(prueba::Leer(ruta) == c.bytes);
+    EXPECT_EQ(Temporales(carpeta), 0);
+  }
+  FijarHilos(0);
+}
+
 extern "C" void Propio(int) { _exit(42); }
 
 // A store into a mapping of our own whose file has been cut short.
