@@ -14,6 +14,7 @@
 #include "cli/comandos.h"
 #include "cli/informe.h"
 #include "cli/lote.h"
+#include "image/escritura.h"
 #include "image/mensajes.h"
 #include "image/metodo.h"
 #include "methods/umbrales.h"
@@ -67,6 +68,17 @@ bool Binarizar(const std::string& archivo, const std::string& destino, FormatoSa
                const Opciones& o) {
   const bool deCuentas =
       !o.nivel && o.metodo && o.metodo->EsGlobal() && o.metodo->pasada == Pasada::Histograma;
+  const NombreArch nombre = DividirRuta(destino);
+  // Standard output takes the whole file once it is ready, in one go.
+  const bool aSalida = destino == kSalidaEstandar;
+  const bool local = o.metodo && !o.metodo->EsGlobal();
+  // A bitmap of grey levels is as large binarized as it was read: its save
+  // begins (the temporary file made, its blocks reserved) while it is read.
+  std::shared_ptr<SalvadoPreparado> preparado;
+  struct stat fuente;
+  if (!aSalida && !local && !o.raw && formato == FormatoSalida::Bmp && archivo != kEntradaEstandar &&
+      stat(archivo.c_str(), &fuente) == 0 && S_ISREG(fuente.st_mode))
+    preparado = PrepararSalvado(nombre.Ruta(), static_cast<size_t>(fuente.st_size));
   uint32_t histograma[256];
   ResultadoAbrir r = deCuentas ? Cargar(archivo, o, histograma) : Cargar(archivo, o);
   if (!r.documento) {
@@ -74,12 +86,9 @@ bool Binarizar(const std::string& archivo, const std::string& destino, FormatoSa
     return false;
   }
   DocumentoImagen& doc = *r.documento;
-  const NombreArch nombre = DividirRuta(destino);
   const auto siempre = [] { return true; };
-  // Standard output takes the whole file once it is ready, in one go.
-  const bool aSalida = destino == kSalidaEstandar;
   ResultadoSalvar s;
-  if (o.metodo && !o.metodo->EsGlobal()) {
+  if (local) {
     if (!BinarizarLocal(doc, *o.metodo, o.ajustes.De(*o.metodo))) {
       ErroresArchivo(archivo, {kMemoriaInsuficiente});
       return false;
@@ -100,7 +109,7 @@ bool Binarizar(const std::string& archivo, const std::string& destino, FormatoSa
       doc.Binariza(*nivel);
       s = doc.SalvarEn(STDOUT_FILENO, formato);
     } else {
-      s = doc.BinarizaYSalva(*nivel, &nombre, formato, siempre);
+      s = doc.BinarizaYSalva(*nivel, &nombre, formato, siempre, preparado.get());
     }
   }
   if (!s.Bien()) {

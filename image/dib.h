@@ -36,6 +36,7 @@ struct CabeceraInfo {
 };
 
 class AvisoFilas;
+struct SalvadoPreparado;  // image/escritura.h
 
 // Stored rows [primera, ultima): one block of a save made block by block.
 struct RangoFilas {
@@ -117,10 +118,11 @@ class TDib {
   // `llenar`, a large file may instead be written through a mapping:
   // llenar(y, destino) then puts stored row y's Stride() bytes at destino,
   // for every row, on the pool's threads, and antes is not called (see
-  // EscribirArchivo with LlenarPieza).
+  // EscribirArchivo with LlenarPieza), going on from `preparado` if given.
   using LlenarFila = std::function<void(uint32_t y, uint8_t* destino)>;
   bool WriteFile(const std::string& ruta, std::span<const RangoFilas> bloques,
-                 const std::function<void(size_t)>& antes, const LlenarFila& llenar = {}) const;
+                 const std::function<void(size_t)>& antes, const LlenarFila& llenar = {},
+                 SalvadoPreparado* preparado = nullptr) const;
 
  private:
   TDib(uint32_t ancho, uint32_t alto, uint32_t colores, PixelesPropios pixeles);

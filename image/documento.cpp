@@ -341,7 +341,8 @@ class BinarizarAlSalvar {
 
 ResultadoSalvar DocumentoImagen::BinarizaYSalva(int umbral, const NombreArch* nomb,
                                                 FormatoSalida formato,
-                                                const std::function<bool()>& confirmarSobrescribir) {
+                                                const std::function<bool()>& confirmarSobrescribir,
+                                                SalvadoPreparado* preparado) {
   if (!Dib || (formato != FormatoSalida::Bmp && formato != FormatoSalida::Raw)) {
     Binariza(umbral);
     return SalvarComo(nomb, formato, confirmarSobrescribir);
@@ -357,8 +358,8 @@ ResultadoSalvar DocumentoImagen::BinarizaYSalva(int umbral, const NombreArch* no
   const size_t bytesFila = bmp ? Dib->Stride() : columnas;
   const auto llenar = [&](uint32_t y, uint8_t* destino) { binarizar.Llenar(y, destino, bytesFila); };
   const ResultadoSalvar r = Salvar(nomb, confirmarSobrescribir, [&](const std::string& ruta) {
-    return bmp ? Dib->WriteFile(ruta, bloques, antes, llenar)
-               : EscribirRaw(ruta, *Dib, columnas, filas, bloques, antes, llenar);
+    return bmp ? Dib->WriteFile(ruta, bloques, antes, llenar, preparado)
+               : EscribirRaw(ruta, *Dib, columnas, filas, bloques, antes, llenar, preparado);
   });
   binarizar.Terminar();
   return r;

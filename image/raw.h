@@ -33,7 +33,7 @@ bool EscribirRaw(const std::string& ruta, const TDib& dib, uint32_t columnas, ui
 // `columnas` bytes of stored row y at destino.
 bool EscribirRaw(const std::string& ruta, const TDib& dib, uint32_t columnas, uint32_t filas,
                  std::span<const RangoFilas> bloques, const std::function<void(size_t)>& antes,
-                 const TDib::LlenarFila& llenar = {});
+                 const TDib::LlenarFila& llenar = {}, SalvadoPreparado* preparado = nullptr);
 // Those rows as pieces to write, in that order.
 std::vector<Pieza> PiezasRaw(const TDib& dib, uint32_t columnas, uint32_t filas);
 

@@ -143,6 +143,39 @@ TEST_F(CliEntradaSalida, FlujoCerradoFallaComoTal) {
   }
 }
 
+// A bitmap large enough for its save to be begun while it is read and
+// written through a mapping: the same bytes as standard output gets, into a
+// new file and over an old one; a save that cannot be made, or one begun for
+// a source that turns out not to be a bitmap, leaves nothing behind.
+TEST_F(CliEntradaSalida, BitmapGrandeSalvadoMientrasSeLee) {
+  const std::string grande = dir / "grande.bmp";
+  prueba::Escribir(grande, prueba::BmpGris(3001, 3000, [](int r, int c) { return (r * 7 + c * 13) % 256; }).Bytes());
+  const std::string salida = dir / "salida.bmp";
+  for (const char* formato : {"bmp", "raw"}) {
+    SCOPED_TRACE(formato);
+    const prueba::Resultado ref =
+        Ejecutar({.args = {"binarize", "--method", "Otsu", "--output-format", formato, "-o", "-", grande}});
+    ASSERT_EQ(ref.estado, 0) << ref.err;
+    for (const bool existe : {false, true}) {
+      if (existe) prueba::Escribir(salida, {'v'});
+      else fs::remove(salida);
+      const prueba::Resultado r =
+          Ejecutar({.args = {"binarize", "--method", "Otsu", "--output-format", formato, "-o", salida, grande}});
+      EXPECT_EQ(r.estado, 0) << r.err;
+      EXPECT_TRUE(prueba::LeerTexto(salida) == ref.out);
+    }
+  }
+  const prueba::Resultado f = Ejecutar({.args = {"binarize", "--method", "Otsu", "-o", dir / "no/hay.bmp", grande}});
+  EXPECT_EQ(f.estado, 1);
+  EXPECT_EQ(f.err, grande + ": " + kErrorEscribiendo + "\n");
+  prueba::Escribir(dir / "falso.bmp", std::vector<uint8_t>(size_t(9) << 20, 'x'));
+  const prueba::Resultado n = Ejecutar({.args = {"binarize", "--method", "Otsu", "-o", dir / "n.bmp", dir / "falso.bmp"}});
+  EXPECT_EQ(n.estado, 1);
+  EXPECT_FALSE(fs::exists(dir / "n.bmp"));
+  for (const auto& e : fs::directory_iterator(dir.Ruta()))
+    EXPECT_NE(e.path().filename().string().rfind(".korvis-", 0), 0u) << "left behind: " << e.path();
+}
+
 TEST_F(CliEntradaSalida, SalidaSobreEnlaceDispositivoOFifo) {
   const std::string esperado = dir / "esperado.bmp";
   ASSERT_EQ(Ejecutar({.args = {"binarize", "--level", "100", "-o", esperado, bmp}}).estado, 0);
