@@ -38,11 +38,14 @@ bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
 // For pieces that can be made straight into their place in the file:
 // llenar(k, destino) writes piece k's bytes (as many as the piece holds) at
 // destino. A new or replaced regular file of at least kMinimoMapeado bytes
-// whose blocks the file system reserves up front is written through a shared
+// whose blocks the file system reserves is written through a shared
 // mapping: llenar makes every piece, several at once on the pool's threads,
 // in any order, and preparar is not called. Otherwise the pieces go out as
 // the overload above writes them (preparar, then the piece's own bytes) and
-// llenar is not called. Either way the same bytes reach the file, with the
+// llenar is not called; or, when a reservation fails part-way, llenar has
+// made some pieces before the write road starts again from the first piece,
+// so preparar must give the right bytes after llenar too (as making a piece
+// in place and then preparing it does). Either way the same bytes reach the file, with the
 // same whole-or-nothing rules; a mapped write that faults (an I/O error, the
 // file cut short by someone else) is a failed save, not a crash.
 using LlenarPieza = std::function<void(size_t k, uint8_t* destino)>;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "comun/hilos.h"
+#include "image/documento.h"
 #include "image/escritura.h"
 #include "tests/image/fixture_bmp.h"
 
@@ -42,12 +43,13 @@ constexpr int kHilos = 4;
 const std::vector<uint8_t> kViejo = {'v', 'i', 'e', 'j', 'o'};
 
 // Pieces of uneven sizes (an empty one among them) just above the size at
-// which the mapped road starts, every byte telling its place.
+// which the mapped road starts, every byte telling its place; the first four
+// end where the first range of reserved blocks does (4 MiB).
 struct Contenido {
   std::vector<uint8_t> bytes;
   std::vector<Pieza> piezas;
   Contenido() {
-    const size_t tamanos[] = {54, 1024, 0, 3 << 20, 4097, 5 << 20, 777, 200000};
+    const size_t tamanos[] = {54, 1024, 0, (4 << 20) - 1078, 4097, 5 << 20, 777, 200000};
     size_t total = 0;
     for (size_t t : tamanos) total += t;
     EXPECT_GE(total, kMinimoMapeado);
@@ -106,13 +108,18 @@ bool Reserva(const std::string& carpeta) {
   return si;
 }
 
-// From here on, in this process, system call `nr` fails with `error`.
-bool Negar(long nr, int error) {
+// From here on, in this process, system call `nr` fails with `error` when
+// its third argument (fallocate's offset) is at least `desde` (below 4 GiB),
+// so that with `desde` > 0 a reservation fails part-way.
+bool Negar(long nr, int error, uint32_t desde = 0) {
+  const uint32_t tercero = offsetof(seccomp_data, args) + 2 * sizeof(uint64_t);  // its low half on x86-64
   sock_filter f[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 3),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 5),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(nr), 0, 1),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(nr), 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, tercero),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, desde, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<uint32_t>(error) & SECCOMP_RET_DATA)),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
@@ -168,17 +175,18 @@ TEST(Mapeado, LosMismosBytesQueEscribiendoYLaEscrituraSiNoSeReserva) {
       EXPECT_EQ(n.llenadas, c.piezas.size() - 1);  // the empty piece has nothing to make
       EXPECT_TRUE(prueba::Leer(ruta) == c.bytes);
       EXPECT_EQ(Temporales(carpeta), 0);
-      // The reservation refused as unsupported, or for want of space: the
-      // write road, every piece prepared and the same bytes.
-      for (const int error : {EOPNOTSUPP, ENOSPC}) {
-        SCOPED_TRACE(std::strerror(error));
+      // The reservation refused as unsupported, or for want of space, at
+      // once or part-way: the write road, every piece prepared and the
+      // same bytes.
+      for (const auto& [error, aMitad] : {std::pair{EOPNOTSUPP, false}, {ENOSPC, false}, {ENOSPC, true}}) {
+        SCOPED_TRACE(std::string(std::strerror(error)) + (aMitad ? ", part-way" : ""));
         unlink(ruta.c_str());
         if (existe) prueba::Escribir(ruta, kViejo);
-        const int r = EnHijo([&] {
-          if (!Negar(SYS_fallocate, error)) return 2;
+        const int r = EnHijo([&, error = error, aMitad = aMitad] {
+          if (!Negar(SYS_fallocate, error, aMitad ? 4u << 20 : 0)) return 2;
           Cuentas m;
           if (!Salvar(ruta, c, m)) return 3;
-          return m.llenadas == 0 && m.preparadas == c.piezas.size() ? 0 : 4;
+          return (m.llenadas > 0) == aMitad && m.preparadas == c.piezas.size() ? 0 : 4;
         });
         EXPECT_EQ(r, 0);
         EXPECT_TRUE(prueba::Leer(ruta) == c.bytes);
@@ -305,6 +313,36 @@ TEST(Mapeado, UnSalvadoPreparadoSigueDondeSeEmpezo) {
     EXPECT_EQ(r, 0);
     EXPECT_TRUE(prueba::Leer(ruta) == c.bytes);
     EXPECT_EQ(Temporales(carpeta), 0);
+  }
+  FijarHilos(0);
+}
+
+// Binarizing into a save whose reservation fails part-way (from 8 MiB on, so
+// that the first 4 MiB of rows have gone into the mapping): the rows made in
+// place so far and the rest prepared by the write road give the file and
+// the document the plain road gives (Binariza, then the save), as bitmap and raw.
+TEST(Mapeado, BinarizarConLaReservaFallidaAMitadDaLoMismo) {
+  FijarHilos(kHilos);
+  prueba::Carpeta dir;
+  ASSERT_TRUE(Reserva(dir.Ruta()));
+  prueba::Escribir(dir / "f.bmp", prueba::BmpGris(3001, 3000, [](int r, int c) { return (r * 5 + c * 3) % 256; }).Bytes());
+  auto doc = Abrir(DividirRuta(dir / "f.bmp"), TipoArchivo::Bmp).documento;
+  ASSERT_TRUE(doc);
+  for (const FormatoSalida formato : {FormatoSalida::Bmp, FormatoSalida::Raw}) {
+    SCOPED_TRACE(ExtensionDe(formato));
+    DocumentoImagen plano(*doc);
+    plano.Binariza(77);
+    const NombreArch a = DividirRuta(dir / "plano"), b = DividirRuta(dir / "flujo");
+    ASSERT_TRUE(plano.SalvarComo(&a, formato, [] { return true; }).Bien());
+    unlink(b.Ruta().c_str());
+    const int r = EnHijo([&] {
+      if (!Negar(SYS_fallocate, ENOSPC, 8u << 20)) return 2;
+      DocumentoImagen flujo(*doc);
+      if (!flujo.BinarizaYSalva(77, &b, formato, [] { return true; }).Bien()) return 3;
+      return flujo.Dib->ArchivoBmp() == plano.Dib->ArchivoBmp() ? 0 : 4;
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(prueba::Leer(b.Ruta()) == prueba::Leer(a.Ruta()));
   }
   FijarHilos(0);
 }
