@@ -373,7 +373,16 @@ class Reservador {
   }
 
  private:
+  // The file is given its size first and each range is reserved without
+  // changing it: a reservation never makes the file longer again after
+  // another process has cut it short, so a store past the cut still faults.
   void Trabajar() {
+    if (ftruncate(fd_, static_cast<off_t>(total_)) != 0) {
+      std::lock_guard<std::mutex> l(m_);
+      fallo_ = true;
+      listo_.notify_all();
+      return;
+    }
     for (size_t desde = 0; desde < total_;) {
       const size_t hasta = std::min(total_, desde + kTrozoReserva);
       {
@@ -381,7 +390,7 @@ class Reservador {
         if (parar_) return;
       }
       int r;
-      do r = fallocate(fd_, 0, static_cast<off_t>(desde), static_cast<off_t>(hasta - desde));
+      do r = fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(desde), static_cast<off_t>(hasta - desde));
       while (r != 0 && errno == EINTR);
       std::lock_guard<std::mutex> l(m_);
       if (r != 0) fallo_ = true;
@@ -468,6 +477,9 @@ std::optional<bool> EscribirMapeado(int fd, std::span<const Pieza> piezas, size_
   bool bien = true;
   if (sincronizar) bien = msync(base, total, MS_SYNC) == 0;
   if (!m.Quitar()) bien = false;
+  // Cut short after the last store: nothing faulted, but the file is not whole.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(total)) bien = false;
   return bien;
 }
 
