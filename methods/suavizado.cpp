@@ -16,18 +16,26 @@ bool Bimodal(const double y[kNivelesGris]) {
 
 }  // namespace
 
+void MediaDeTres(double* y, int n) {
+  if (n == 1) {
+    y[0] /= 3;
+    return;
+  }
+  double previo = y[0];
+  y[0] = (y[0] + y[1]) / 3;
+  for (int g = 1; g < n - 1; ++g) {
+    const double actual = y[g];
+    y[g] = (previo + actual + y[g + 1]) / 3;
+    previo = actual;
+  }
+  y[n - 1] = (previo + y[n - 1]) / 3;
+}
+
 bool SuavizarHastaBimodalIJ(const uint64_t histograma[256], double y[256]) {
   for (int g = 0; g < kNivelesGris; ++g) y[g] = static_cast<double>(histograma[g]);
   for (int pasada = 0; !Bimodal(y); ++pasada) {
     if (pasada >= kPasadasSuavizadoIJ) return false;
-    double previo = y[0];
-    y[0] = (y[0] + y[1]) / 3;
-    for (int g = 1; g < kNivelesGris - 1; ++g) {
-      const double actual = y[g];
-      y[g] = (previo + actual + y[g + 1]) / 3;
-      previo = actual;
-    }
-    y[kNivelesGris - 1] = (previo + y[kNivelesGris - 1]) / 3;
+    MediaDeTres(y, kNivelesGris);
   }
   return true;
 }

@@ -1,5 +1,5 @@
 // The smoothing of a histogram until it has two modes, as ImageJ's Minimum
-// smooths it (J. M. S. Prewitt, M. L. Mendelsohn, "The analysis
+// and Intermodes smooth it (J. M. S. Prewitt, M. L. Mendelsohn, "The analysis
 // of cell images", Annals of the New York Academy of Sciences 128(3), 1966).
 #pragma once
 
@@ -10,11 +10,15 @@ namespace korvis {
 // ImageJ gives up after this many smoothing passes.
 inline constexpr int kPasadasSuavizadoIJ = 10000;
 
-// Smooths y (the counts, in double) with a running mean of three, the ends
-// averaging what they have over three, until exactly two levels are strict
-// local maxima (1..254). False when that takes more than kPasadasSuavizadoIJ
-// passes (y then holds the last pass). Counts already bimodal are taken as
-// they are.
+// One pass of the running mean of three over y[0..n−1], each new value from
+// the old ones, (previous + own + next) / 3 added in that order; the ends
+// average what they have over three, as if the levels beyond were empty.
+void MediaDeTres(double* y, int n);
+
+// Smooths y (the counts, in double) with MediaDeTres over all 256 levels
+// until exactly two levels are strict local maxima (1..254). False when that
+// takes more than kPasadasSuavizadoIJ passes (y then holds the last pass).
+// Counts already bimodal are taken as they are.
 bool SuavizarHastaBimodalIJ(const uint64_t histograma[256], double y[256]);
 
 }  // namespace korvis
