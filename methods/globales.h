@@ -33,6 +33,7 @@ Nivel SeleccionYen(const uint64_t histograma[256]);
 Nivel SeleccionOtsuIJ(const uint64_t histograma[256]);
 Nivel SeleccionEntropiaKSWIJ(const uint64_t histograma[256]);
 Nivel SeleccionMomentosIJ(const uint64_t histograma[256]);
+Nivel SeleccionIntermodos(const uint64_t histograma[256]);
 
 // scikit-image flavour.
 Nivel SeleccionOtsuSK(const uint64_t histograma[256]);

@@ -310,6 +310,9 @@ constexpr std::string_view kNotaErrorMinimoIter =
     "donde ImageJ anota que no converge, su último t + 1";
 constexpr std::string_view kNotaMinimo =
     "sin dos máximos tras 10000 suavizados ImageJ lo anota y da t = 0: aquí 1";
+constexpr std::string_view kNotaIntermodos =
+    "sin dos máximos (sin píxeles, uno o dos niveles, o tras 10000 suavizados) ImageJ no da "
+    "umbral y responde t = 0: aquí 1";
 constexpr std::string_view kNotaTriangulo =
     "puede dar 256 (todo negro) cuando la cola larga queda por encima del pico";
 constexpr std::string_view kNotaOtsuSK =
@@ -493,6 +496,8 @@ constexpr Metodo kRegistro[] = {
      kNotaMinimoSK, {}, &DeCuentas<SeleccionMinimoSK>},
     {"TrianguloSK", "Triángulo SK", H::Histograma, P::Histograma, {}, kZackRogersLatt, kSK,
      kNotaTrianguloSK, {}, &DeCuentas<SeleccionTrianguloSK>},
+    {"Intermodos", "Intermodos", H::Histograma, P::Histograma, {}, kPrewittMendelsohn, kIJ,
+     kNotaIntermodos, {}, &DeCuentas<SeleccionIntermodos>},
 };
 
 // The desktop program's methods lead the table, one "&Binarizar" command each.

@@ -97,6 +97,7 @@ constexpr const char* kMetodos[] = {
     "LiSK\tLi SK",
     "MinimoSK\tMínimo SK",
     "TrianguloSK\tTriángulo SK",
+    "Intermodos\tIntermodos",
 };
 
 TEST_F(Cli, Methods) {

@@ -92,7 +92,7 @@ TEST(Sabores, LaTablaCubreCadaSabor) {
     ++sabores;
     EXPECT_TRUE(Tabla().front().celdas.count(std::string(m.nombre))) << m.nombre;
   }
-  EXPECT_EQ(sabores, 20);
+  EXPECT_EQ(sabores, 21);
 }
 
 // Every flavoured method equals its reference on every row that has a level.
@@ -148,6 +148,9 @@ constexpr Rendicion kRendiciones[] = {
     {"LiSK", "vacio", 0, "NaN"},
     {"MinimoSK", "vacio", 0, "ValueError"},
     {"TrianguloSK", "vacio", 0, "ValueError"},
+    // No pixels: ImageJ's Intermodes raises; 1, the level it answers (t = 0)
+    // wherever else it finds no two maxima.
+    {"Intermodos", "vacio", 1, "ArrayIndexOutOfBoundsException"},
     // One level: that level dark (level + 1), as threshold_otsu answers it.
     {"MinimoSK", "uno_0x1", 1, "RuntimeError: two maxima"},
     {"MinimoSK", "uno_128x3", 129, "RuntimeError: two maxima"},
