@@ -13,6 +13,8 @@
 // Where there are never exactly two maxima (no pixels, one or two occupied
 // levels, or not two within 10000 passes) ImageJ logs that it found no
 // threshold and answers t = 0 (an exception on no pixels): here level 1.
+#include <utility>
+
 #include "methods/cuentas.h"
 #include "methods/globales.h"
 #include "methods/suavizado.h"
@@ -20,20 +22,15 @@
 namespace korvis {
 namespace {
 
-// The strict maxima of y[0..n−1] (never an end): how many, and the sum of
-// their positions once there are at most two.
-struct Maximos {
-  int cuantos = 0;
-  int suma = 0;
-};
-Maximos BuscarMaximos(const double* y, int n) {
-  Maximos m;
-  for (int k = 1; k < n - 1; ++k)
+// The sum of the positions of the first two strict maxima of y[0..n−1].
+int SumaDeDosMaximos(const double* y, int n) {
+  int suma = 0, vistos = 0;
+  for (int k = 1; k < n - 1 && vistos < 2; ++k)
     if (y[k - 1] < y[k] && y[k + 1] < y[k]) {
-      if (++m.cuantos > 2) return m;
-      m.suma += k;
+      suma += k;
+      ++vistos;
     }
-  return m;
+  return suma;
 }
 
 // Rises to one top and falls from it (equal neighbours allowed). A running
@@ -53,13 +50,16 @@ Nivel SeleccionIntermodos(const uint64_t histograma[256]) {
   const Ocupacion o = Ocupados(histograma);
   if (o.Vacio()) return sinUmbral;
   const int n = o.ultimo - o.primero + 1;
-  double y[kNivelesGris];
+  double a[kNivelesGris], b[kNivelesGris];
+  double* y = a;
+  double* z = b;
   for (int i = 0; i < n; ++i) y[i] = static_cast<double>(histograma[o.primero + i]);
   for (int pasada = 0;; ++pasada) {
-    const Maximos m = BuscarMaximos(y, n);
-    if (m.cuantos == 2) return ConvertirNivel(ReglaNivel::UltimoOscuro, o.primero + m.suma / 2);
+    if (MaximosEstrictos(y, n) == 2)
+      return ConvertirNivel(ReglaNivel::UltimoOscuro, o.primero + SumaDeDosMaximos(y, n) / 2);
     if (pasada >= kPasadasSuavizadoIJ || Unimodal(y, n)) return sinUmbral;
-    MediaDeTres(y, n);
+    MediaDeTres(y, z, n);
+    std::swap(y, z);
   }
 }
 
