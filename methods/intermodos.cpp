@@ -10,9 +10,11 @@
 //   double, each pass made from the values of the one before);
 // - a maximum is strict, above both its neighbours: a plateau is none;
 // - t = ⌊(m1 + m2) / 2⌋, and t joins the dark class.
-// Where there are never exactly two maxima (no pixels, one or two occupied
-// levels, or not two within 10000 passes) ImageJ logs that it found no
-// threshold and answers t = 0 (an exception on no pixels): here level 1.
+// Where there are never exactly two maxima within 10000 passes (one level,
+// two levels too close to part, a flat, ramp or smooth one-peak histogram,
+// three equal modes that merge at once) ImageJ logs that it found no
+// threshold and answers t = 0, and it raises on no pixels: here level 1 for
+// all of them.
 #include <utility>
 
 #include "methods/cuentas.h"

@@ -311,8 +311,9 @@ constexpr std::string_view kNotaErrorMinimoIter =
 constexpr std::string_view kNotaMinimo =
     "sin dos máximos tras 10000 suavizados ImageJ lo anota y da t = 0: aquí 1";
 constexpr std::string_view kNotaIntermodos =
-    "sin dos máximos (sin píxeles, uno o dos niveles, o tras 10000 suavizados) ImageJ no da "
-    "umbral y responde t = 0: aquí 1";
+    "donde no quedan dos máximos en 10000 suavizados (un nivel, dos niveles demasiado juntos, "
+    "un histograma plano, en rampa o de un solo pico liso) ImageJ no da umbral y responde "
+    "t = 0, y sin píxeles falla: aquí 1";
 constexpr std::string_view kNotaTriangulo =
     "puede dar 256 (todo negro) cuando la cola larga queda por encima del pico";
 constexpr std::string_view kNotaOtsuSK =
