@@ -59,7 +59,8 @@ std::vector<Sonda> LeerSondas() {
 TEST(Intermodos, IgualaAImageJEnCadaConvencion) {
   const std::vector<Sonda> sondas = LeerSondas();
   ASSERT_EQ(sondas.size(), 15u);
-  for (const Sonda& s : sondas) EXPECT_EQ(SeleccionIntermodos(s.cuentas.data()), s.nivel) << s.nombre;
+  for (const Sonda& s : sondas)
+    EXPECT_EQ(SeleccionIntermodos(s.cuentas.data()), s.nivel) << s.nombre;
 }
 
 // The plain reading: the occupied range, a new array each pass, up to
