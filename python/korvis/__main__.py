@@ -134,8 +134,6 @@ def _analizar(argv):
             o["scheduler" if op == "--scheduler" else "out"] = valor
     if (o["method"] is None) == (o["level"] is None):
         raise _Uso("se espera --method NAME o --level T")
-    if o["params"] and o["method"] is None:
-        raise _Uso("--param necesita --method NAME")
     if o["out"] is None:
         raise _Uso("falta -o OUT")
     if not o["files"]:
@@ -148,39 +146,61 @@ def _analizar(argv):
 
 
 def _parametros(o, methods):
-    """--ptile and each --param as the method's parameters, by name."""
+    """--ptile and each --param for the chosen method, by name. As in
+    korvis-cli, "METHOD.NAME=VALUE" names any method's parameter (with
+    --level too) and is checked against that method's row even when it is
+    not the one that runs."""
     import numpy as np
 
     import korvis
-    fila = next((m for m in methods if m["name"].lower() == o["method"].lower()), None)
-    if fila is None:
-        raise _Uso("método desconocido: " + o["method"])
+
+    def fila_de(nombre):
+        return next((m for m in methods if m["name"].lower() == nombre.lower()), None)
+
+    fila = None
+    if o["method"] is not None:
+        fila = fila_de(o["method"])
+        if fila is None:
+            raise _Uso("valor no válido para --method: " + o["method"])
     params = {}
-    nombres = {p["name"]: p for p in fila["parameters"]}
-    if o["ptile"] is not None and fila["name"] == "Ptile":
+    if fila is not None and o["ptile"] is not None and fila["name"] == "Ptile":
         params["porcentaje"] = o["ptile"]
     for texto in o["params"]:
         nombre, igual, valor = texto.partition("=")
         if not igual:
             raise _Uso("--param espera NAME=VALUE: " + texto)
+        destino = fila
         if "." in nombre:
             metodo, _, nombre = nombre.partition(".")
-            if metodo.lower() != fila["name"].lower():
-                continue  # another method's parameter: nothing to do here
+            destino = fila_de(metodo)
+            if destino is None:
+                raise _Uso("método desconocido en --param: " + metodo)
+        if destino is None:
+            raise _Uso("--param %s necesita --method NAME (o METHOD.%s=VALUE)" % (nombre, nombre))
+        nombres = {p["name"]: p for p in destino["parameters"]}
         if nombre not in nombres:
-            raise _Uso("el método %s no tiene el parámetro '%s'" % (fila["name"], nombre))
+            raise _Uso("el método %s no tiene el parámetro '%s' (parámetros: %s)"
+                       % (destino["name"], nombre, ", ".join(nombres) or "ninguno"))
         if "options" in nombres[nombre]:
-            params[nombre] = valor
+            leido = valor
         else:
             try:
-                params[nombre] = _decimal(valor)
+                leido = _decimal(valor)
             except ValueError:
                 raise _Uso("valor no válido para el parámetro %s de %s: %s"
-                           % (nombre, fila["name"], valor)) from None
-    try:
-        korvis.binarize(np.zeros((1, 1), np.uint8), fila["name"], **params)
-    except (ValueError, TypeError) as e:
-        raise _Uso(str(e)) from None
+                           % (nombre, destino["name"], valor)) from None
+        if destino is fila:
+            params[nombre] = leido
+        else:
+            try:
+                korvis.binarize(np.zeros((1, 1), np.uint8), destino["name"], **{nombre: leido})
+            except (ValueError, TypeError) as e:
+                raise _Uso(str(e)) from None
+    if fila is not None:
+        try:
+            korvis.binarize(np.zeros((1, 1), np.uint8), fila["name"], **params)
+        except (ValueError, TypeError) as e:
+            raise _Uso(str(e)) from None
     return params
 
 
@@ -289,7 +309,7 @@ def _binarize(o):
     import korvis.dask as kd
     from dask.distributed import as_completed
 
-    params = _parametros(o, korvis.methods()) if o["method"] else {}
+    params = _parametros(o, korvis.methods())
     a_salida = o["out"] == "-"
     carpeta = not a_salida and (len(o["files"]) > 1 or os.path.isdir(o["out"]))
     if carpeta:

@@ -106,6 +106,9 @@ def test_entrada_y_salida_estandar_como_el_cli(planificador, imagenes, tmp_path)
         # NAME=VALUE, and "--" before FILEs that look like options.
         (["--level=100", "--output-format=png", "-o", "-", "--", texto], None, None),
         (["--method=Otsu", "-o", "{}", "--", "-", monedas], bytes_camara, None),
+        # Another method's parameter: checked, not used.
+        (["--level", "100", "--param", "Sauvola.k=0.1", "--raw", "4x3", "-o", "{}", "-"],
+         bytes(range(0, 240, 20)), None),
     ]
     for n, (args, entrada, salida) in enumerate(casos):
         carpetas = [tmp_path / ("py%d" % n), tmp_path / ("cli%d" % n)]
@@ -136,20 +139,27 @@ def test_uso_incorrecto(imagenes, tmp_path):
                  ["binarize", "--level", "300", "-o", tmp_path / "x", ruta],
                  ["binarize", "--method", "Otsu", ruta],
                  ["binarize", "--method", "Otsu", "--nada", "-o", tmp_path / "x", ruta],
+                 ["binarize", "--method", "Otsu", "--param", "Sauvola.k=abc", "-o", tmp_path / "x",
+                  ruta],
                  ["thresholds", ruta]):
         r = korvis_m(*args)
         assert r.returncode == 2 and "Uso:" in r.stderr, args
-    # Standard input read once, standard output for one FILE, a result that
-    # would replace an input (by its name, or by another name of the file;
-    # the name escaped): the CLI's reasons, with the synopsis where the CLI
-    # gives it.
+    # A method or parameter that is not there, standard input read once,
+    # standard output for one FILE, a result that would replace an input (by
+    # its name, or by another name of the file; the name escaped): the CLI's
+    # reasons, with the synopsis where the CLI gives it.
     lote = tmp_path / "lo\tte"
     (lote / "sal").mkdir(parents=True)
     for nombre in ("a.bmp", "a.bin.bmp", "b.bmp"):
         (lote / nombre).write_bytes(open(ruta, "rb").read())
     os.link(lote / "b.bmp", lote / "sal" / "a.bin.bmp")
-    for args in (["binarize", "--level", "1", "-o", "-", ruta, ruta],
-                 ["binarize", "--level", "1", "-o", tmp_path / "x", "-", ruta, "-"],
+    x = tmp_path / "x"
+    for args in (["binarize", "--method", "Nadie", "-o", x, ruta],
+                 ["binarize", "--method", "Otsu", "--param", "Nadie.x=1", "-o", x, ruta],
+                 ["binarize", "--method", "Otsu", "--param", "k=1", "-o", x, ruta],
+                 ["binarize", "--level", "1", "--param", "k=1", "-o", x, ruta],
+                 ["binarize", "--level", "1", "-o", "-", ruta, ruta],
+                 ["binarize", "--level", "1", "-o", x, "-", ruta, "-"],
                  ["binarize", "--level", "1", "-o", lote / "sal", lote / "a.bmp", lote / "b.bmp"],
                  ["binarize", "--level", "1", "-o", lote, lote / "a.bmp", lote / "a.bin.bmp"]):
         r = korvis_m(*args)
@@ -160,7 +170,7 @@ def test_uso_incorrecto(imagenes, tmp_path):
         assert ("Uso:" in r.stderr) == ("Uso:" in esperado.stderr)
     assert "reemplazaría un archivo de entrada: %s/a.bin.bmp\n" % str(lote).replace("\t", "\\t") \
         in r.stderr
-    assert not (tmp_path / "x").exists()
+    assert not x.exists()
     assert sorted(os.listdir(lote)) == ["a.bin.bmp", "a.bmp", "b.bmp", "sal"]
     r = korvis_m("--help")
     assert r.returncode == 0 and r.stdout.startswith("Uso:")
