@@ -17,7 +17,9 @@ done, 1 some file failed, 2 wrong usage.
 import asyncio
 import errno
 import logging
+import math
 import os
+import re
 import sys
 
 USO = """Uso:
@@ -59,16 +61,18 @@ class _Rechazo(Exception):
 
 
 def _entero(texto, minimo, maximo, que):
-    if not texto.isdigit() or not minimo <= int(texto) <= maximo:
+    if not (texto.isascii() and texto.isdigit()) or not minimo <= int(texto) <= maximo:
         raise _Uso("%s espera un entero de %d a %d: %s" % (que, minimo, maximo, texto))
     return int(texto)
 
 
+# The numbers korvis-cli reads: an optional sign, digits with at most one
+# decimal point (one digit at least), an optional decimal exponent.
+_DECIMAL = re.compile(r"[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?")
+
+
 def _decimal(texto):
-    # Plain decimal numbers only, as korvis-cli reads them.
-    cuerpo = texto[1:] if texto[:1] in "+-" else texto
-    partes = cuerpo.split(".")
-    if len(partes) > 2 or not all(p.isdigit() or p == "" for p in partes) or not "".join(partes):
+    if not _DECIMAL.fullmatch(texto) or not math.isfinite(float(texto)):
         raise ValueError(texto)
     return float(texto)
 
@@ -109,7 +113,8 @@ def _analizar(argv):
         elif op == "--level":
             o["level"] = _entero(valor, 0, 256, "--level")
         elif op == "--raw":
-            w, x, h = valor.partition("x")
+            corte = next((k for k, c in enumerate(valor) if c in "xX"), len(valor))
+            w, h = valor[:corte], valor[corte + 1:]
             o["shape"] = (_entero(h, 1, _MAX_LADO, "--raw"), _entero(w, 1, _MAX_LADO, "--raw"))
         elif op == "--ptile":
             try:

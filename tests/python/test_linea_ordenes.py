@@ -106,8 +106,8 @@ def test_entrada_y_salida_estandar_como_el_cli(planificador, imagenes, tmp_path)
         # NAME=VALUE, and "--" before FILEs that look like options.
         (["--level=100", "--output-format=png", "-o", "-", "--", texto], None, None),
         (["--method=Otsu", "-o", "{}", "--", "-", monedas], bytes_camara, None),
-        # Another method's parameter: checked, not used.
-        (["--level", "100", "--param", "Sauvola.k=0.1", "--raw", "4x3", "-o", "{}", "-"],
+        # Another method's parameter (checked, not used), an exponent, "WXH".
+        (["--level", "100", "--param", "Sauvola.k=1e-1", "--raw", "4X3", "-o", "{}", "-"],
          bytes(range(0, 240, 20)), None),
     ]
     for n, (args, entrada, salida) in enumerate(casos):
