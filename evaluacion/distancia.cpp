@@ -368,9 +368,11 @@ __attribute__((target("avx2"))) bool BuscarFilaAvx2(const int32_t* arriba, const
 }
 
 // GCC 12 warns of the undefined pass-through values of its own AVX-512
-// intrinsics (all lanes are written).
+// intrinsics (all lanes are written); clang has no such warning.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // With AVX-512: sixteen pixels at a time, four values of k between checks
 // (steps beyond the needed ones change no minimum), the same partial sums in
 // the same order (the first eight of the sixteen, then the other eight).
