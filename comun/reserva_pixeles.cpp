@@ -136,17 +136,24 @@ void LiberarPixeles::operator()(uint8_t* p) const {
 bool CabeOtroBloque(size_t bytes) { return CabeEnMemoria(bytes, g_enUso.load(std::memory_order_relaxed)); }
 
 PixelesPropios ReservarPixeles(size_t bytes) {
+  // The process's kept large mapping first: taken when it has this size,
+  // else given back to the system, so that the check below counts its
+  // memory as free.
+  const bool grande = bytes >= kMapeoMinimo && bytes > MapeosLibres::kMaxBytes;
+  void* guardado = grande ? Grande().Tomar(bytes) : nullptr;
   // Asked before the address space is taken: a mapping beyond what the
   // process may still fill would be granted now and kill it later.
-  if (!CabeEnMemoria(bytes, g_enUso.load(std::memory_order_relaxed)))
+  if (!CabeEnMemoria(bytes, g_enUso.load(std::memory_order_relaxed))) {
+    if (guardado) Grande().Guardar(guardado, bytes);
     return PixelesPropios(nullptr, LiberarPixeles{0});
+  }
   uint8_t* p = nullptr;
   if (bytes < kMapeoMinimo) {
     p = new (std::nothrow) uint8_t[bytes];
-  } else if (void* libre = t_libres.Tomar(bytes)) {
+  } else if (guardado) {
+    p = static_cast<uint8_t*>(guardado);
+  } else if (void* libre = grande ? nullptr : t_libres.Tomar(bytes)) {
     p = static_cast<uint8_t*>(libre);
-  } else if (void* grande = bytes > MapeosLibres::kMaxBytes ? Grande().Tomar(bytes) : nullptr) {
-    p = static_cast<uint8_t*>(grande);
   } else {
     void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m != MAP_FAILED) {
