@@ -211,7 +211,10 @@ Sumas Referencia::Recorrer(const Plano& resultado, const T* d2, unsigned hilos) 
   std::vector<CuentasParte> cuentas(partes);
 
   ParaFilas(alto, partes, [&](uint32_t a, uint32_t b, unsigned parte) {
-    CuentasParte& c = cuentas[parte];
+    // Counted here and stored once: the shares' counts lie side by side in
+    // `cuentas`, and a store a word into one cache line would keep it
+    // moving between the threads' caches.
+    CuentasParte c;
     for (uint32_t y = a; y < b; ++y) {
       const uint8_t* fila = resultado.Fila(y);
       const uint64_t* g = tinta_.Fila(y);
@@ -263,6 +266,7 @@ Sumas Referencia::Recorrer(const Plano& resultado, const T* d2, unsigned hilos) 
       }
       filas[y] = {recallFn, precisionFn, precisionFp, distanciaFn, distanciaFp};
     }
+    cuentas[parte] = c;
   });
 
   Sumas t;
