@@ -447,27 +447,34 @@ std::optional<bool> EscribirMapeado(int fd, std::span<const Pieza> piezas, size_
   }
   const size_t pagina = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   uint8_t* const base = m.Base();
-  bool reservado = true;
-  // One core left to the reservations, which the filling waits on.
-  const unsigned partes = std::max(1u, std::min(PartesPara(Pase::Binarizado, total), Hilos() - 1));
-  for (size_t i = 0; i + 1 < corte.size() && reservado; ++i) {
-    const size_t a = corte[i], b = corte[i + 1];
-    if (!(reservado = reservas->Esperar(desde[b]))) break;
-    ParaFilas(static_cast<uint32_t>(b - a), partes,
-              [&](uint32_t p, uint32_t q, unsigned) {
-                // The pages of this share made writable in one call instead
-                // of one fault each (a hint: if it fails, the faults do it).
-                const size_t i0 = desde[a + p] / pagina * pagina, f = desde[a + q];
-                if (f > i0) (void)madvise(base + i0, f - i0, MADV_POPULATE_WRITE);
-                for (size_t k = a + p; k < a + q; ++k)
-                  if (!piezas[k].empty()) llenar(k, base + desde[k]);
-                // The share's whole pages unmapped here, on its own thread,
-                // instead of all of them in one munmap at the end; their
-                // bytes stay in the file's pages.
-                const size_t d0 = (desde[a + p] + pagina - 1) / pagina * pagina, d1 = f / pagina * pagina;
-                if (d1 > d0) (void)madvise(base + d0, d1 - d0, MADV_DONTNEED);
-              });
-  }
+  // The ranges dealt round to the shares, each filled by one thread as
+  // soon as its blocks are reserved: no share waits for the others, so a
+  // thread the machine runs late holds up only its own ranges. One core is
+  // left to the reservations, which the filling follows.
+  const size_t rangos = corte.size() - 1;
+  const unsigned partes = static_cast<unsigned>(std::min<size_t>(
+      rangos, std::max(1u, std::min(PartesPara(Pase::Binarizado, total), Hilos() - 1))));
+  std::atomic<bool> sinReserva{false};
+  ParaFilas(partes, partes, [&](uint32_t, uint32_t, unsigned parte) {
+    for (size_t i = parte; i < rangos && !sinReserva.load(std::memory_order_relaxed); i += partes) {
+      const size_t a = corte[i], b = corte[i + 1];
+      if (!reservas->Esperar(desde[b])) {
+        sinReserva = true;
+        return;
+      }
+      // The range's pages made writable in one call instead of one fault
+      // each (a hint: if it fails, the faults do it).
+      const size_t i0 = desde[a] / pagina * pagina, f = desde[b];
+      if (f > i0) (void)madvise(base + i0, f - i0, MADV_POPULATE_WRITE);
+      for (size_t k = a; k < b; ++k)
+        if (!piezas[k].empty()) llenar(k, base + desde[k]);
+      // Its whole pages unmapped here, on this thread, instead of all of
+      // them in one munmap at the end; their bytes stay in the file's pages.
+      const size_t d0 = (desde[a] + pagina - 1) / pagina * pagina, d1 = f / pagina * pagina;
+      if (d1 > d0) (void)madvise(base + d0, d1 - d0, MADV_DONTNEED);
+    }
+  });
+  const bool reservado = !sinReserva;
   reservas.reset();
   if (!reservado) {
     m.Quitar();
