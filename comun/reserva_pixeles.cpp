@@ -97,6 +97,11 @@ class MapeoGrande {
     return nullptr;
   }
   void Guardar(void* p, size_t bytes) {
+    // Its pages may be taken back by the system when memory runs short (they
+    // then read as zeros, which a new array does not mind), so a desktop
+    // session that closed a large picture does not hold its memory from
+    // other programs; until then, using it again costs no page fault.
+    (void)madvise(p, bytes, MADV_FREE);
     void* viejo = nullptr;
     size_t bytesViejo = 0;
     {
