@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -340,6 +341,22 @@ size_t Total(std::span<const Pieza> piezas) {
   return total;
 }
 
+// Whether the file lives in memory (tmpfs, ramfs), where its page cache is
+// the file: stores through a shared mapping then save the copy write(2)
+// makes. On a file system with blocks on a device every first store to a
+// page goes through the file system (block allocation, the conversion of
+// reserved extents), and the mapped road measured slower than write(2):
+// a new 64 MiB bitmap on ext4 took 64-100 ms against 32 ms.
+bool EnMemoria(const struct statfs& f) {
+  constexpr decltype(f.f_type) kTmpfs = 0x01021994, kRamfs = static_cast<decltype(f.f_type)>(0x858458f6);
+  return f.f_type == kTmpfs || f.f_type == kRamfs;
+}
+
+bool EnMemoria(int fd) {
+  struct statfs f;
+  return fstatfs(fd, &f) == 0 && EnMemoria(f);
+}
+
 // Reserves a file's blocks range by range on a thread of its own, ahead of
 // the threads that fill them: a reservation is as slow as a copy on tmpfs,
 // so made whole before the first byte it would double the time of the save.
@@ -653,7 +670,7 @@ Salida Terminar(Reemplazo& r, std::span<const Pieza> piezas, const PrepararPieza
   const int fd = r.fd;
   const size_t total = Total(piezas);
   std::optional<bool> mapeado;
-  if (llenar && total >= kMinimoMapeado && piezas.size() <= UINT32_MAX)
+  if (llenar && total >= kMinimoMapeado && piezas.size() <= UINT32_MAX && EnMemoria(fd))
     mapeado = EscribirMapeado(fd, piezas, total, llenar, existe, r.reservas);
   if (r.reservas) {  // not used: stopped, and the file emptied of what it reserved
     r.reservas.reset();
@@ -721,6 +738,9 @@ std::shared_ptr<SalvadoPreparado> PrepararSalvado(const std::string& ruta, size_
   bool enSuSitio = false;
   if (!Resolver(ruta, p->r.o) || p->r.o.tipo == Destino::Directo || !Admitir(p->r.o, enSuSitio) || enSuSitio)
     return nullptr;
+  const std::string carpeta = Carpeta(p->r.o.ruta);
+  struct statfs f;
+  if (statfs(carpeta.empty() ? "." : carpeta.c_str(), &f) != 0 || !EnMemoria(f)) return nullptr;
   if (Empezar(p->r) != Salida::Hecho || !VigilarBus()) return nullptr;
   try {
     p->r.reservas.emplace(p->r.fd, total);

@@ -37,8 +37,8 @@ bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
 
 // For pieces that can be made straight into their place in the file:
 // llenar(k, destino) writes piece k's bytes (as many as the piece holds) at
-// destino. A new or replaced regular file of at least kMinimoMapeado bytes
-// whose blocks the file system reserves is written through a shared
+// destino. A new or replaced regular file of at least kMinimoMapeado bytes,
+// on a file system in memory (tmpfs) that reserves its blocks, is written through a shared
 // mapping: llenar makes every piece, several at once on the pool's threads,
 // in any order, and preparar is not called. Otherwise the pieces go out as
 // the overload above writes them (preparar, then the piece's own bytes) and
@@ -58,7 +58,7 @@ bool EscribirArchivo(const std::string& ruta, std::span<const Pieza> piezas,
 // made beside it and `total` bytes of blocks reserved on a thread of its own
 // while the caller still reads and computes. Empty where that does not apply
 // (less than kMinimoMapeado bytes, a target that is not written whole or not
-// at all) or cannot be done; the save then does everything itself. Dropped
+// at all, a folder not in memory) or cannot be done; the save then does everything itself. Dropped
 // unused, it removes its temporary file.
 struct SalvadoPreparado;
 std::shared_ptr<SalvadoPreparado> PrepararSalvado(const std::string& ruta, size_t total);

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 
 #include <filesystem>
 
@@ -150,21 +151,33 @@ TEST_F(CliEntradaSalida, FlujoCerradoFallaComoTal) {
 TEST_F(CliEntradaSalida, BitmapGrandeSalvadoMientrasSeLee) {
   const std::string grande = dir / "grande.bmp";
   prueba::Escribir(grande, prueba::BmpGris(3001, 3000, [](int r, int c) { return (r * 7 + c * 13) % 256; }).Bytes());
-  const std::string salida = dir / "salida.bmp";
+  // Into this folder, and into one in memory where there is a tmpfs (where
+  // the save is begun before the bitmap is read and written through a mapping).
+  struct statfs sf;
+  const bool hayTmpfs = statfs("/dev/shm", &sf) == 0 && sf.f_type == 0x01021994;
+  const prueba::Carpeta enMemoria(hayTmpfs ? "/dev/shm" : "/nonexistent");
+  std::vector<std::string> carpetas{dir.Ruta()};
+  if (!enMemoria.Ruta().empty()) carpetas.push_back(enMemoria.Ruta());
   for (const char* formato : {"bmp", "raw"}) {
     SCOPED_TRACE(formato);
     const prueba::Resultado ref =
         Ejecutar({.args = {"binarize", "--method", "Otsu", "--output-format", formato, "-o", "-", grande}});
     ASSERT_EQ(ref.estado, 0) << ref.err;
-    for (const bool existe : {false, true}) {
-      if (existe) prueba::Escribir(salida, {'v'});
-      else fs::remove(salida);
-      const prueba::Resultado r =
-          Ejecutar({.args = {"binarize", "--method", "Otsu", "--output-format", formato, "-o", salida, grande}});
-      EXPECT_EQ(r.estado, 0) << r.err;
-      EXPECT_TRUE(prueba::LeerTexto(salida) == ref.out);
-    }
+    for (const std::string& carpeta : carpetas)
+      for (const bool existe : {false, true}) {
+        SCOPED_TRACE(carpeta + (existe ? ", replacing a file" : ", new file"));
+        const std::string salida = carpeta + "salida.bmp";
+        if (existe) prueba::Escribir(salida, {'v'});
+        else fs::remove(salida);
+        const prueba::Resultado r =
+            Ejecutar({.args = {"binarize", "--method", "Otsu", "--output-format", formato, "-o", salida, grande}});
+        EXPECT_EQ(r.estado, 0) << r.err;
+        EXPECT_TRUE(prueba::LeerTexto(salida) == ref.out);
+      }
   }
+  for (const std::string& carpeta : carpetas)
+    for (const auto& e : fs::directory_iterator(carpeta))
+      EXPECT_NE(e.path().filename().string().rfind(".korvis-", 0), 0u) << "left behind: " << e.path();
   const prueba::Resultado f = Ejecutar({.args = {"binarize", "--method", "Otsu", "-o", dir / "no/hay.bmp", grande}});
   EXPECT_EQ(f.estado, 1);
   EXPECT_EQ(f.err, grande + ": " + kErrorEscribiendo + "\n");

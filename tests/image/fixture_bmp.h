@@ -125,13 +125,15 @@ inline std::vector<uint8_t> Leer(const std::string& ruta) {
 // A fresh folder (with trailing '/') removed at the end of the test.
 class Carpeta {
  public:
-  Carpeta() {
-    std::string plantilla = std::filesystem::temp_directory_path().string() + "/korvis-XXXXXX";
+  Carpeta() : Carpeta(std::filesystem::temp_directory_path().string()) {}
+  // Inside `dentro` (empty Ruta() if it cannot be made there).
+  explicit Carpeta(const std::string& dentro) {
+    std::string plantilla = dentro + "/korvis-XXXXXX";
     ruta_ = mkdtemp(plantilla.data()) ? plantilla + "/" : std::string();
   }
   ~Carpeta() {
     std::error_code ec;
-    std::filesystem::remove_all(ruta_, ec);
+    if (!ruta_.empty()) std::filesystem::remove_all(ruta_, ec);
   }
   const std::string& Ruta() const { return ruta_; }
   std::string operator/(const std::string& nombre) const { return ruta_ + nombre; }

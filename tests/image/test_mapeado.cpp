@@ -63,26 +63,32 @@ struct Contenido {
   }
 };
 
-// Folders to save into: a temporary folder and, where /dev/shm is a tmpfs,
-// one there too (each file system reserves blocks its own way).
+bool EnMemoria(const std::string& carpeta) {
+  struct statfs f;
+  return statfs(carpeta.c_str(), &f) == 0 && (f.f_type == 0x01021994 /* TMPFS_MAGIC */ ||
+                                               f.f_type == 0x858458f6 /* RAMFS_MAGIC */);
+}
+
+// A folder of its own in /dev/shm where that is a tmpfs (empty Ruta() if not).
+class CarpetaEnMemoria : public prueba::Carpeta {
+ public:
+  CarpetaEnMemoria() : prueba::Carpeta(EnMemoria("/dev/shm") ? "/dev/shm" : "/nonexistent") {}
+};
+
+// Folders to save into: a temporary folder (on whatever file system /tmp
+// is) and, where /dev/shm is a tmpfs, one there too. Only a folder in
+// memory takes the mapped road.
 class Carpetas {
  public:
   Carpetas() {
     rutas_.push_back(dir_.Ruta());
-    struct statfs f;
-    char plantilla[] = "/dev/shm/korvis-XXXXXX";
-    if (statfs("/dev/shm", &f) == 0 && f.f_type == 0x01021994 /* TMPFS_MAGIC */ && mkdtemp(plantilla))
-      rutas_.push_back(shm_ = std::string(plantilla) + "/");
-  }
-  ~Carpetas() {
-    std::error_code ec;
-    if (!shm_.empty()) fs::remove_all(shm_, ec);
+    if (!shm_.Ruta().empty()) rutas_.push_back(shm_.Ruta());
   }
   const std::vector<std::string>& Rutas() const { return rutas_; }
 
  private:
   prueba::Carpeta dir_;
-  std::string shm_;
+  CarpetaEnMemoria shm_;
   std::vector<std::string> rutas_;
 };
 
@@ -107,6 +113,9 @@ bool Reserva(const std::string& carpeta) {
   unlink(prueba.c_str());
   return si;
 }
+
+// Whether a save into `carpeta` takes the mapped road.
+bool Mapeable(const std::string& carpeta) { return EnMemoria(carpeta) && Reserva(carpeta); }
 
 // From here on, in this process, system call `nr` fails with `error` when
 // its third argument (fallocate's offset) is at least `desde` (below 4 GiB),
@@ -160,7 +169,8 @@ TEST(Mapeado, LosMismosBytesQueEscribiendoYLaEscrituraSiNoSeReserva) {
   const Carpetas carpetas;
   for (const std::string& carpeta : carpetas.Rutas()) {
     SCOPED_TRACE(carpeta);
-    if (!Reserva(carpeta)) {
+    const bool mapeado = Mapeable(carpeta);
+    if (EnMemoria(carpeta) && !mapeado) {
       ADD_FAILURE() << "this file system reserves no blocks: the mapped road is never taken here";
       continue;
     }
@@ -171,10 +181,16 @@ TEST(Mapeado, LosMismosBytesQueEscribiendoYLaEscrituraSiNoSeReserva) {
       if (existe) prueba::Escribir(ruta, kViejo);
       Cuentas n;
       ASSERT_TRUE(Salvar(ruta, c, n));
-      EXPECT_EQ(n.preparadas, 0u);
-      EXPECT_EQ(n.llenadas, c.piezas.size() - 1);  // the empty piece has nothing to make
+      if (mapeado) {
+        EXPECT_EQ(n.preparadas, 0u);
+        EXPECT_EQ(n.llenadas, c.piezas.size() - 1);  // the empty piece has nothing to make
+      } else {  // blocks on a device: the write road, every piece prepared
+        EXPECT_EQ(n.llenadas, 0u);
+        EXPECT_EQ(n.preparadas, c.piezas.size());
+      }
       EXPECT_TRUE(prueba::Leer(ruta) == c.bytes);
       EXPECT_EQ(Temporales(carpeta), 0);
+      if (!mapeado) continue;
       // The reservation refused as unsupported, or for want of space, at
       // once or part-way: the write road, every piece prepared and the
       // same bytes.
@@ -200,12 +216,13 @@ TEST(Mapeado, LosMismosBytesQueEscribiendoYLaEscrituraSiNoSeReserva) {
 // The temporary cut to nothing by another process while the pieces are
 // made: every share's stores from then on fault, on all the threads.
 TEST(Mapeado, UnFalloAlEscribirEnElMapeoEsUnSalvadoFallido) {
+  if (CarpetaEnMemoria().Ruta().empty()) GTEST_SKIP() << "no tmpfs at /dev/shm: no mapped road";
   FijarHilos(kHilos);
   const Contenido c;
   const Carpetas carpetas;
   for (const std::string& carpeta : carpetas.Rutas()) {
     SCOPED_TRACE(carpeta);
-    if (!Reserva(carpeta)) continue;
+    if (!Mapeable(carpeta)) continue;
     for (const bool existe : {false, true}) {
       SCOPED_TRACE(existe ? "replacing a file" : "new file");
       const std::string ruta = carpeta + "salida";
@@ -250,8 +267,12 @@ TEST(Mapeado, UnSalvadoPreparadoSigueDondeSeEmpezo) {
   const Carpetas carpetas;
   for (const std::string& carpeta : carpetas.Rutas()) {
     SCOPED_TRACE(carpeta);
-    if (!Reserva(carpeta)) continue;
     const std::string ruta = carpeta + "salida";
+    if (!Mapeable(carpeta)) {  // the save does everything itself, as it writes
+      EXPECT_FALSE(PrepararSalvado(ruta, total));
+      EXPECT_EQ(Temporales(carpeta), 0);
+      continue;
+    }
     for (const bool existe : {false, true}) {
       SCOPED_TRACE(existe ? "replacing a file" : "new file");
       for (const size_t previsto : {total, total + (size_t(5) << 20), kMinimoMapeado}) {
@@ -322,9 +343,10 @@ TEST(Mapeado, UnSalvadoPreparadoSigueDondeSeEmpezo) {
 // place so far and the rest prepared by the write road give the file and
 // the document the plain road gives (Binariza, then the save), as bitmap and raw.
 TEST(Mapeado, BinarizarConLaReservaFallidaAMitadDaLoMismo) {
+  const CarpetaEnMemoria dir;
+  if (dir.Ruta().empty()) GTEST_SKIP() << "no tmpfs at /dev/shm: no mapped road";
+  ASSERT_TRUE(Mapeable(dir.Ruta()));
   FijarHilos(kHilos);
-  prueba::Carpeta dir;
-  ASSERT_TRUE(Reserva(dir.Ruta()));
   prueba::Escribir(dir / "f.bmp", prueba::BmpGris(3001, 3000, [](int r, int c) { return (r * 5 + c * 3) % 256; }).Bytes());
   auto doc = Abrir(DividirRuta(dir / "f.bmp"), TipoArchivo::Bmp).documento;
   ASSERT_TRUE(doc);
@@ -364,10 +386,11 @@ int FalloAjeno(const std::string& carpeta) {
 // without us: the default action (our temporary removed first), or the
 // handler the program had put.
 TEST(Mapeado, OtroSigbusSigueSuCurso) {
+  const CarpetaEnMemoria dir;
+  if (dir.Ruta().empty()) GTEST_SKIP() << "no tmpfs at /dev/shm: no mapped road";
+  ASSERT_TRUE(Mapeable(dir.Ruta()));
   FijarHilos(kHilos);
   const Contenido c;
-  prueba::Carpeta dir;
-  ASSERT_TRUE(Reserva(dir.Ruta()));
   const std::string ruta = dir / "salida";
   struct Caso {
     const char* que;
