@@ -228,7 +228,7 @@ void Trasponer64(uint64_t* a) {
 // Row x of the result is column x of `f`.
 PlanoBits Traspuesta(const PlanoBits& f, unsigned hilos) {
   const uint32_t alto = f.Alto(), ancho = f.Ancho();
-  PlanoBits t(ancho, alto);
+  PlanoBits t(ancho, alto, hilos);
   const uint32_t bloquesFila = uint32_t(f.Palabras()), bloquesColumna = (alto + 63) / 64;
   ParaFilas(bloquesFila, hilos, [&](uint32_t a, uint32_t b, unsigned) {
     uint64_t bloque[64];

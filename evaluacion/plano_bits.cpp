@@ -1,6 +1,7 @@
 #include "evaluacion/plano_bits.h"
 
 #include <algorithm>
+#include <new>
 
 #include "comun/hilos.h"
 
@@ -10,13 +11,17 @@
 
 namespace korvis::evaluacion {
 
-PlanoBits::PlanoBits(uint32_t alto, uint32_t ancho)
-    : alto_(alto),
-      ancho_(ancho),
-      palabras_((size_t(ancho) + 63) / 64),
-      paso_(palabras_ + 2),
-      // One word more at the end: Cinco reads word Palabras() of the last margin row.
-      bits_(paso_ * (size_t(alto) + 2 * kMargenFilas) + 1, 0) {}
+PlanoBits::PlanoBits(uint32_t alto, uint32_t ancho, unsigned hilos)
+    : alto_(alto), ancho_(ancho), palabras_((size_t(ancho) + 63) / 64), paso_(palabras_ + 2) {
+  // One word more at the end: Cinco reads word Palabras() of the last margin row.
+  const size_t filas = size_t(alto) + 2 * kMargenFilas, palabras = paso_ * filas + 1;
+  bits_ = ReservarPixeles(palabras * sizeof(uint64_t));
+  if (!bits_) throw std::bad_alloc();
+  uint64_t* w = Datos();
+  ParaFilas(uint32_t(filas), HilosPara(alto, ancho, hilos), [&](uint32_t a, uint32_t b, unsigned) {
+    std::fill(w + size_t(a) * paso_, w + size_t(b) * paso_ + (b == filas ? 1 : 0), uint64_t(0));
+  });
+}
 
 uint64_t TintaDe64(const uint8_t* fila, uint32_t x0, uint32_t ancho) {
   const uint32_t n = ancho - x0 < 64 ? ancho - x0 : 64;
@@ -44,8 +49,8 @@ unsigned HilosPara(uint32_t alto, uint32_t ancho, unsigned hilos) {
 }
 
 void BitsDeTinta(const Plano& plano, PlanoBits& tinta, PlanoBits& papel, unsigned hilos) {
-  tinta = PlanoBits(plano.alto, plano.ancho);
-  papel = PlanoBits(plano.alto, plano.ancho);
+  tinta = PlanoBits(plano.alto, plano.ancho, hilos);
+  papel = PlanoBits(plano.alto, plano.ancho, hilos);
   ParaFilas(plano.alto, HilosPara(plano.alto, plano.ancho, hilos), [&](uint32_t a, uint32_t b, unsigned) {
     for (uint32_t y = a; y < b; ++y) {
       const uint8_t* fila = plano.Fila(y);

@@ -7,8 +7,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "comun/reserva_pixeles.h"
 #include "evaluacion/plano.h"
 
 namespace korvis::evaluacion {
@@ -18,7 +18,12 @@ class PlanoBits {
   static constexpr int kMargenFilas = 2;
 
   PlanoBits() = default;
-  PlanoBits(uint32_t alto, uint32_t ancho);
+  // All zeros, the rows cleared by up to `hilos` threads: a large plane is
+  // then first touched by many threads rather than by one (its store comes
+  // from ReservarPixeles, so a plane of the size of one just released takes
+  // its pages back without a fault). Throws std::bad_alloc when memory is
+  // short.
+  PlanoBits(uint32_t alto, uint32_t ancho, unsigned hilos = 1);
 
   uint32_t Alto() const { return alto_; }
   uint32_t Ancho() const { return ancho_; }
@@ -26,8 +31,8 @@ class PlanoBits {
 
   // Row y, for y in [-kMargenFilas, alto + kMargenFilas): its word 0 holds
   // pixels 0..63; words -1 and Palabras() are zero.
-  uint64_t* Fila(int64_t y) { return bits_.data() + Inicio(y); }
-  const uint64_t* Fila(int64_t y) const { return bits_.data() + Inicio(y); }
+  uint64_t* Fila(int64_t y) { return Datos() + Inicio(y); }
+  const uint64_t* Fila(int64_t y) const { return Datos() + Inicio(y); }
 
   bool Bit(int64_t y, int64_t x) const { return Fila(y)[x >> 6] >> (x & 63) & 1; }
   void Poner(int64_t y, int64_t x) { Fila(y)[x >> 6] |= uint64_t(1) << (x & 63); }
@@ -50,12 +55,13 @@ class PlanoBits {
 
  private:
   size_t Inicio(int64_t y) const { return size_t(y + kMargenFilas) * paso_ + 1; }
+  uint64_t* Datos() const { return reinterpret_cast<uint64_t*>(bits_.get()); }
 
   uint32_t alto_ = 0;
   uint32_t ancho_ = 0;
   size_t palabras_ = 0;
   size_t paso_ = 0;  // words from one row to the next: palabras_ + 2
-  std::vector<uint64_t> bits_;
+  PixelesPropios bits_;  // the words, 8-byte aligned (heap or mapping)
 };
 
 // The ink (and the paper) of a plane as bits: ink where the byte is below

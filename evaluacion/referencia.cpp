@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "comun/hilos.h"
 #include "evaluacion/distancia.h"
@@ -124,7 +125,7 @@ uint64_t BloquesNoUniformes(const PlanoBits& tinta, unsigned hilos) {
 }
 
 PlanoBits Contorno(const PlanoBits& tinta, const PlanoBits& papel, unsigned hilos) {
-  PlanoBits c(tinta.Alto(), tinta.Ancho());
+  PlanoBits c(tinta.Alto(), tinta.Ancho(), hilos);
   const int64_t palabras = int64_t(tinta.Palabras());
   const unsigned partes = HilosPara(tinta.Alto(), tinta.Ancho(), hilos);
   ParaFilas(tinta.Alto(), partes, [&](uint32_t a, uint32_t b, unsigned) {
