@@ -72,16 +72,21 @@ void QuitarTemporales() {
       unlinkat(r.carpeta, r.nombre, 0);
 }
 
-extern "C" void AlTerminar(int senal) {
-  const int errnoPrevio = errno;
+// From a handler: our temporaries removed, then what the signal does
+// without us. It is blocked while the handler runs, so the raise takes
+// effect as the handler returns. Async-signal-safe.
+void AccionPorDefecto(int senal) {
   QuitarTemporales();
-  // Then what the signal does without us: it is blocked while this handler
-  // runs, so the raise takes effect as the handler returns.
   struct sigaction defecto {};
   defecto.sa_handler = SIG_DFL;
   sigemptyset(&defecto.sa_mask);
   sigaction(senal, &defecto, nullptr);
   raise(senal);
+}
+
+extern "C" void AlTerminar(int senal) {
+  const int errnoPrevio = errno;
+  AccionPorDefecto(senal);
   errno = errnoPrevio;
 }
 
@@ -259,14 +264,8 @@ extern "C" void AlFallarBus(int senal, siginfo_t* info, void* contexto) {
     previo.sa_handler(senal);
   } else if (previo.sa_handler == SIG_DFL || deFallo) {
     // The default action (a fault cannot be ignored: the kernel would end
-    // the process all the same). Blocked while this handler runs, the raise
-    // takes effect as it returns.
-    QuitarTemporales();
-    struct sigaction defecto {};
-    defecto.sa_handler = SIG_DFL;
-    sigemptyset(&defecto.sa_mask);
-    sigaction(senal, &defecto, nullptr);
-    raise(senal);
+    // the process all the same).
+    AccionPorDefecto(senal);
   }
   errno = errnoPrevio;
 }
