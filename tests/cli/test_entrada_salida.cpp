@@ -7,7 +7,6 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/vfs.h>
 
 #include <filesystem>
 
@@ -153,9 +152,7 @@ TEST_F(CliEntradaSalida, BitmapGrandeSalvadoMientrasSeLee) {
   prueba::Escribir(grande, prueba::BmpGris(3001, 3000, [](int r, int c) { return (r * 7 + c * 13) % 256; }).Bytes());
   // Into this folder, and into one in memory where there is a tmpfs (where
   // the save is begun before the bitmap is read and written through a mapping).
-  struct statfs sf;
-  const bool hayTmpfs = statfs("/dev/shm", &sf) == 0 && sf.f_type == 0x01021994;
-  const prueba::Carpeta enMemoria(hayTmpfs ? "/dev/shm" : "/nonexistent");
+  const prueba::CarpetaEnMemoria enMemoria;
   std::vector<std::string> carpetas{dir.Ruta()};
   if (!enMemoria.Ruta().empty()) carpetas.push_back(enMemoria.Ruta());
   for (const char* formato : {"bmp", "raw"}) {

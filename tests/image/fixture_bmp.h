@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -144,6 +145,19 @@ class Carpeta {
 
  private:
   std::string ruta_;
+};
+
+// Whether `carpeta` is on a file system in memory (tmpfs, ramfs).
+inline bool EnMemoria(const std::string& carpeta) {
+  struct statfs f;
+  return statfs(carpeta.c_str(), &f) == 0 && (f.f_type == 0x01021994 /* TMPFS_MAGIC */ ||
+                                               f.f_type == 0x858458f6 /* RAMFS_MAGIC */);
+}
+
+// A fresh folder in /dev/shm where that is a tmpfs (empty Ruta() if not).
+class CarpetaEnMemoria : public Carpeta {
+ public:
+  CarpetaEnMemoria() : Carpeta(EnMemoria("/dev/shm") ? "/dev/shm" : "/nonexistent") {}
 };
 
 }  // namespace korvis::prueba

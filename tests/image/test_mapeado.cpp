@@ -15,7 +15,6 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,18 +62,6 @@ struct Contenido {
   }
 };
 
-bool EnMemoria(const std::string& carpeta) {
-  struct statfs f;
-  return statfs(carpeta.c_str(), &f) == 0 && (f.f_type == 0x01021994 /* TMPFS_MAGIC */ ||
-                                               f.f_type == 0x858458f6 /* RAMFS_MAGIC */);
-}
-
-// A folder of its own in /dev/shm where that is a tmpfs (empty Ruta() if not).
-class CarpetaEnMemoria : public prueba::Carpeta {
- public:
-  CarpetaEnMemoria() : prueba::Carpeta(EnMemoria("/dev/shm") ? "/dev/shm" : "/nonexistent") {}
-};
-
 // Folders to save into: a temporary folder (on whatever file system /tmp
 // is) and, where /dev/shm is a tmpfs, one there too. Only a folder in
 // memory takes the mapped road.
@@ -88,7 +75,7 @@ class Carpetas {
 
  private:
   prueba::Carpeta dir_;
-  CarpetaEnMemoria shm_;
+  prueba::CarpetaEnMemoria shm_;
   std::vector<std::string> rutas_;
 };
 
@@ -115,7 +102,7 @@ bool Reserva(const std::string& carpeta) {
 }
 
 // Whether a save into `carpeta` takes the mapped road.
-bool Mapeable(const std::string& carpeta) { return EnMemoria(carpeta) && Reserva(carpeta); }
+bool Mapeable(const std::string& carpeta) { return prueba::EnMemoria(carpeta) && Reserva(carpeta); }
 
 // From here on, in this process, system call `nr` fails with `error` when
 // its third argument (fallocate's offset) is at least `desde` (below 4 GiB),
@@ -170,7 +157,7 @@ TEST(Mapeado, LosMismosBytesQueEscribiendoYLaEscrituraSiNoSeReserva) {
   for (const std::string& carpeta : carpetas.Rutas()) {
     SCOPED_TRACE(carpeta);
     const bool mapeado = Mapeable(carpeta);
-    if (EnMemoria(carpeta) && !mapeado) {
+    if (prueba::EnMemoria(carpeta) && !mapeado) {
       ADD_FAILURE() << "this file system reserves no blocks: the mapped road is never taken here";
       continue;
     }
@@ -216,7 +203,7 @@ TEST(Mapeado, LosMismosBytesQueEscribiendoYLaEscrituraSiNoSeReserva) {
 // The temporary cut to nothing by another process while the pieces are
 // made: every share's stores from then on fault, on all the threads.
 TEST(Mapeado, UnFalloAlEscribirEnElMapeoEsUnSalvadoFallido) {
-  if (CarpetaEnMemoria().Ruta().empty()) GTEST_SKIP() << "no tmpfs at /dev/shm: no mapped road";
+  if (prueba::CarpetaEnMemoria().Ruta().empty()) GTEST_SKIP() << "no tmpfs at /dev/shm: no mapped road";
   FijarHilos(kHilos);
   const Contenido c;
   const Carpetas carpetas;
@@ -343,7 +330,7 @@ TEST(Mapeado, UnSalvadoPreparadoSigueDondeSeEmpezo) {
 // place so far and the rest prepared by the write road give the file and
 // the document the plain road gives (Binariza, then the save), as bitmap and raw.
 TEST(Mapeado, BinarizarConLaReservaFallidaAMitadDaLoMismo) {
-  const CarpetaEnMemoria dir;
+  const prueba::CarpetaEnMemoria dir;
   if (dir.Ruta().empty()) GTEST_SKIP() << "no tmpfs at /dev/shm: no mapped road";
   ASSERT_TRUE(Mapeable(dir.Ruta()));
   FijarHilos(kHilos);
@@ -386,7 +373,7 @@ int FalloAjeno(const std::string& carpeta) {
 // without us: the default action (our temporary removed first), or the
 // handler the program had put.
 TEST(Mapeado, OtroSigbusSigueSuCurso) {
-  const CarpetaEnMemoria dir;
+  const prueba::CarpetaEnMemoria dir;
   if (dir.Ruta().empty()) GTEST_SKIP() << "no tmpfs at /dev/shm: no mapped road";
   ASSERT_TRUE(Mapeable(dir.Ruta()));
   FijarHilos(kHilos);
