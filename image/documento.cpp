@@ -189,6 +189,12 @@ ResultadoSalvar DocumentoImagen::SalvarDib(const NombreArch* nomb, unsigned long
 
 ResultadoSalvar DocumentoImagen::SalvarComo(const NombreArch* nomb, FormatoSalida formato,
                                             const std::function<bool()>& confirmarSobrescribir) {
+  if (const char* m = FormatoNoDisponible(formato)) {
+    if (nomb) Nombre = *nomb;  // as a save that fails when written
+    ResultadoSalvar r;
+    r.mensajes.emplace_back(m);
+    return r;
+  }
   return Salvar(nomb, confirmarSobrescribir, [&](const std::string& ruta) {
     return Dib && EscribirEnFormato(ruta, *Dib, Columnas(*this), Filas(*this), formato);
   });
@@ -219,6 +225,10 @@ ResultadoSalvar DocumentoImagen::Salvar(const NombreArch* nomb,
 
 ResultadoSalvar DocumentoImagen::SalvarEn(int fd, FormatoSalida formato) const {
   ResultadoSalvar r;
+  if (const char* m = FormatoNoDisponible(formato)) {
+    r.mensajes.emplace_back(m);
+    return r;
+  }
   bool bien = false;
   try {
     if (Dib) bien = EscribirEnFormato(fd, *Dib, Columnas(*this), Filas(*this), formato);

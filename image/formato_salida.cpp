@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "image/escritura.h"
+#include "image/mensajes.h"
 #include "image/png.h"
 #include "image/pnm.h"
 #include "image/raw.h"
@@ -49,6 +50,12 @@ const char* ExtensionDe(FormatoSalida formato) {
     case FormatoSalida::Tiff: return ".tif";
   }
   return ".bmp";
+}
+
+const char* FormatoNoDisponible(FormatoSalida formato) {
+  if (formato == FormatoSalida::Png && !PngDisponible()) return kPngSinBiblioteca;
+  if (formato == FormatoSalida::Tiff && !TiffDisponible()) return kTiffSinBiblioteca;
+  return nullptr;
 }
 
 namespace {

@@ -22,6 +22,10 @@ FormatoSalida FormatoSalidaDeRuta(std::string_view ruta);
 // The extension results of this format are named with (".bmp", ".tif", ...).
 const char* ExtensionDe(FormatoSalida formato);
 
+// Why results cannot be written in `formato` here (its library cannot be
+// opened), or null.
+const char* FormatoNoDisponible(FormatoSalida formato);
+
 // Writes the first `columnas` x `filas` image pixels of `dib` (the whole
 // store for a bitmap) to `ruta`, whole or not at all.
 bool EscribirEnFormato(const std::string& ruta, const TDib& dib, uint32_t columnas, uint32_t filas,

@@ -23,10 +23,12 @@ inline constexpr char kPnm16Bits[] = "PNM de 16 bits no admitido";
 inline constexpr char kPamTipo[] = "PAM no admitido: solo GRAYSCALE o BLACKANDWHITE";
 inline constexpr char kPngDanado[] = "Archivo PNG dañado o incompleto";
 inline constexpr char kPng16Bits[] = "PNG de 16 bits no admitido";
+inline constexpr char kPngSinBiblioteca[] = "Falta la biblioteca de PNG (libspng)";
 inline constexpr char kTiffDanado[] = "Archivo TIFF dañado o incompleto";
 inline constexpr char kTiff16Bits[] = "TIFF de 16 bits no admitido";
 inline constexpr char kTiffProfundidad[] = "TIFF de profundidad no admitida";
 inline constexpr char kTiffColor[] = "Tipo de color TIFF no admitido";
 inline constexpr char kTiffCompresion[] = "Compresión TIFF no admitida";
+inline constexpr char kTiffSinBiblioteca[] = "Falta la biblioteca de TIFF (libtiff)";
 
 }  // namespace korvis

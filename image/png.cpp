@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "comun/biblioteca.h"
 #include "image/gris.h"
 #include "image/mensajes.h"
 
@@ -21,8 +22,52 @@ constexpr size_t kMaxChunk = size_t(16) << 20;
 constexpr size_t kMaxCacheChunks = size_t(32) << 20;
 constexpr uint8_t kUmbralBlanco = 128;
 
+// libspng is opened the first time a PNG is read or written (see
+// comun/biblioteca.h), so that the runs that use none do not load it.
+#define KORVIS_FUNCIONES_LIBSPNG(F) \
+  F(spng_ctx_new) \
+  F(spng_ctx_free) \
+  F(spng_set_png_stream) \
+  F(spng_set_image_limits) \
+  F(spng_set_chunk_limits) \
+  F(spng_get_ihdr) \
+  F(spng_get_trns) \
+  F(spng_decode_image) \
+  F(spng_get_row_info) \
+  F(spng_decode_row) \
+  F(spng_set_option) \
+  F(spng_set_ihdr) \
+  F(spng_encode_image) \
+  F(spng_encode_row) \
+  F(spng_get_png_buffer)
+
+struct Libspng {
+#define KORVIS_PUNTERO(nombre) decltype(&::nombre) nombre = nullptr;
+  KORVIS_FUNCIONES_LIBSPNG(KORVIS_PUNTERO)
+#undef KORVIS_PUNTERO
+};
+
+// libspng's functions, or null when the library cannot be opened or lacks
+// one of them. Opened once, and kept.
+const Libspng* CargarLibspng() {
+  static const Libspng* const cargada = []() -> const Libspng* {
+    void* biblioteca = AbrirBiblioteca(KORVIS_SONAME_SPNG);
+    if (!biblioteca) return nullptr;
+    static Libspng f;
+    bool completa = true;
+#define KORVIS_ENLAZAR(nombre) completa = Enlazar(biblioteca, #nombre, f.nombre) && completa;
+    KORVIS_FUNCIONES_LIBSPNG(KORVIS_ENLAZAR)
+#undef KORVIS_ENLAZAR
+    return completa ? &f : nullptr;
+  }();
+  return cargada;
+}
+
+// Only once LeerPng or PngGris found the library.
+const Libspng& LP() { return *CargarLibspng(); }
+
 struct BorrarCtx {
-  void operator()(spng_ctx* c) const { spng_ctx_free(c); }
+  void operator()(spng_ctx* c) const { LP().spng_ctx_free(c); }
 };
 using Ctx = std::unique_ptr<spng_ctx, BorrarCtx>;
 
@@ -54,16 +99,19 @@ uint64_t BytesLinea(uint64_t ancho, const spng_ihdr& h) {
 
 }  // namespace
 
+bool PngDisponible() { return CargarLibspng() != nullptr; }
+
 Lectura LeerPng(const FuenteBytes& fuente) {
-  Ctx ctx(spng_ctx_new(0));
+  if (!CargarLibspng()) return {nullptr, kPngSinBiblioteca};
+  Ctx ctx(LP().spng_ctx_new(0));
   if (!ctx) return {nullptr, kMemoriaInsuficiente};
   Flujo flujo{&fuente};
-  spng_set_png_stream(ctx.get(), LeerFlujo, &flujo);
-  spng_set_image_limits(ctx.get(), TDib::kMaxLado, TDib::kMaxLado);
-  spng_set_chunk_limits(ctx.get(), kMaxChunk, kMaxCacheChunks);
+  LP().spng_set_png_stream(ctx.get(), LeerFlujo, &flujo);
+  LP().spng_set_image_limits(ctx.get(), TDib::kMaxLado, TDib::kMaxLado);
+  LP().spng_set_chunk_limits(ctx.get(), kMaxChunk, kMaxCacheChunks);
 
   spng_ihdr h{};
-  const int e = spng_get_ihdr(ctx.get(), &h);
+  const int e = LP().spng_get_ihdr(ctx.get(), &h);
   if (e == SPNG_EUSER_WIDTH || e == SPNG_EUSER_HEIGHT) return {nullptr, kDemasiadoGrande};
   if (e != 0) return {nullptr, kPngDanado};
   if (h.bit_depth == 16) return {nullptr, kPng16Bits};
@@ -76,7 +124,7 @@ Lectura LeerPng(const FuenteBytes& fuente) {
   // Opaque grey is decoded straight to 8-bit grey (scaled from 1, 2 or 4
   // bits); everything else to RGBA with transparency applied.
   struct spng_trns trns {};
-  const bool conTrns = spng_get_trns(ctx.get(), &trns) == 0;
+  const bool conTrns = LP().spng_get_trns(ctx.get(), &trns) == 0;
   const bool gris = h.color_type == SPNG_COLOR_TYPE_GRAYSCALE && !conTrns;
   const int formato = gris ? SPNG_FMT_G8 : SPNG_FMT_RGBA8;
   const size_t bytesPixel = gris ? 1 : 4;
@@ -84,7 +132,7 @@ Lectura LeerPng(const FuenteBytes& fuente) {
 
   std::unique_ptr<TDib> dib = NuevoGris(h.width, h.height);
   if (!dib) return {nullptr, kMemoriaInsuficiente};
-  if (spng_decode_image(ctx.get(), nullptr, 0, formato, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
+  if (LP().spng_decode_image(ctx.get(), nullptr, 0, formato, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
     return {nullptr, kPngDanado};
 
   // Rows arrive in file order, or pass by pass when interlaced; then every
@@ -103,12 +151,12 @@ Lectura LeerPng(const FuenteBytes& fuente) {
   int r = 0;
   for (;;) {
     spng_row_info info{};
-    r = spng_get_row_info(ctx.get(), &info);
+    r = LP().spng_get_row_info(ctx.get(), &info);
     if (r != 0) break;
     if (info.row_num >= h.height) return {nullptr, kPngDanado};
     uint8_t* destino = gris ? FilaDesdeArriba(*dib, info.row_num)
                             : filas.data() + (entrelazada ? size_t(info.row_num) * bytesFila : 0);
-    r = spng_decode_row(ctx.get(), destino, bytesFila);
+    r = LP().spng_decode_row(ctx.get(), destino, bytesFila);
     if (r != 0 && r != SPNG_EOI) break;
     if (!gris && !entrelazada) {
       uint8_t* d = FilaDesdeArriba(*dib, info.row_num);
@@ -133,16 +181,17 @@ Lectura LeerPng(const FuenteBytes& fuente) {
 
 std::vector<uint8_t> PngGris(const uint8_t* arriba, ptrdiff_t paso, uint32_t columnas,
                              uint32_t filas, bool binario) {
-  Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!CargarLibspng()) return {};
+  Ctx ctx(LP().spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx || columnas == 0 || filas == 0) return {};
-  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  LP().spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
   spng_ihdr h{};
   h.width = columnas;
   h.height = filas;
   h.bit_depth = binario ? 1 : 8;
   h.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
-  if (spng_set_ihdr(ctx.get(), &h) != 0) return {};
-  if (spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
+  if (LP().spng_set_ihdr(ctx.get(), &h) != 0) return {};
+  if (LP().spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
                         SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE) != 0)
     return {};
   const size_t bytesLinea = binario ? (size_t(columnas) + 7) / 8 : columnas;
@@ -156,12 +205,12 @@ std::vector<uint8_t> PngGris(const uint8_t* arriba, ptrdiff_t paso, uint32_t col
     } else {
       std::copy(o, o + columnas, linea.begin());
     }
-    const int e = spng_encode_row(ctx.get(), linea.data(), linea.size());
+    const int e = LP().spng_encode_row(ctx.get(), linea.data(), linea.size());
     if (e != 0 && e != SPNG_EOI) return {};
   }
   int error = 0;
   size_t n = 0;
-  void* png = spng_get_png_buffer(ctx.get(), &n, &error);
+  void* png = LP().spng_get_png_buffer(ctx.get(), &n, &error);
   if (!png || error) {
     std::free(png);
     return {};

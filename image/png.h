@@ -15,6 +15,9 @@ namespace korvis {
 // A 1-bit grey PNG of the first `columnas` pixels of the first `filas` stored
 // rows, top row first: a value of 128 or more is white, anything else black.
 // Empty when it cannot be encoded.
+// False when libspng cannot be opened: then no PNG is read or written.
+bool PngDisponible();
+
 std::vector<uint8_t> PngBinario(const TDib& dib, uint32_t columnas, uint32_t filas);
 
 // A grey PNG of `filas` rows of `columnas` bytes, the picture's row r (top

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "comun/biblioteca.h"
 #include "image/gris.h"
 #include "image/mensajes.h"
 
@@ -26,6 +27,54 @@ constexpr uint64_t kExpansionLzw = 4096;
 constexpr tmsize_t kHolguraLibtiff = tmsize_t(16) << 20;
 constexpr uint16_t kMaxMuestras = 8;
 constexpr uint8_t kUmbralBlanco = 128;
+
+// libtiff is opened the first time a TIFF is read or written (see
+// comun/biblioteca.h): linked in, it and its codecs' libraries would be
+// loaded by every run of the program.
+#define KORVIS_FUNCIONES_LIBTIFF(F) \
+  F(TIFFClientOpenExt) \
+  F(TIFFClose) \
+  F(TIFFOpenOptionsAlloc) \
+  F(TIFFOpenOptionsFree) \
+  F(TIFFOpenOptionsSetMaxSingleMemAlloc) \
+  F(TIFFOpenOptionsSetErrorHandlerExtR) \
+  F(TIFFOpenOptionsSetWarningHandlerExtR) \
+  F(TIFFGetField) \
+  F(TIFFGetFieldDefaulted) \
+  F(TIFFIsTiled) \
+  F(TIFFReadEncodedTile) \
+  F(TIFFReadEncodedStrip) \
+  F(TIFFComputeTile) \
+  F(TIFFComputeStrip) \
+  F(TIFFSetField) \
+  F(TIFFDefaultStripSize) \
+  F(TIFFWriteScanline) \
+  F(TIFFWriteDirectory)
+
+struct Libtiff {
+#define KORVIS_PUNTERO(nombre) decltype(&::nombre) nombre = nullptr;
+  KORVIS_FUNCIONES_LIBTIFF(KORVIS_PUNTERO)
+#undef KORVIS_PUNTERO
+};
+
+// libtiff's functions, or null when the library cannot be opened or lacks
+// one of them. Opened once, and kept.
+const Libtiff* CargarLibtiff() {
+  static const Libtiff* const cargada = []() -> const Libtiff* {
+    void* biblioteca = AbrirBiblioteca(KORVIS_SONAME_TIFF);
+    if (!biblioteca) return nullptr;
+    static Libtiff f;
+    bool completa = true;
+#define KORVIS_ENLAZAR(nombre) completa = Enlazar(biblioteca, #nombre, f.nombre) && completa;
+    KORVIS_FUNCIONES_LIBTIFF(KORVIS_ENLAZAR)
+#undef KORVIS_ENLAZAR
+    return completa ? &f : nullptr;
+  }();
+  return cargada;
+}
+
+// Only once LeerTiff or TiffBinario found the library.
+const Libtiff& LT() { return *CargarLibtiff(); }
 
 int Silencio(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
@@ -58,22 +107,22 @@ int MapearE(thandle_t, void**, toff_t*) { return 0; }
 void DesmapearE(thandle_t, void*, toff_t) {}
 
 struct CerrarTiff {
-  void operator()(TIFF* t) const { TIFFClose(t); }
+  void operator()(TIFF* t) const { LT().TIFFClose(t); }
 };
 using Tiff = std::unique_ptr<TIFF, CerrarTiff>;
 
 struct BorrarOpciones {
-  void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
+  void operator()(TIFFOpenOptions* o) const { LT().TIFFOpenOptionsFree(o); }
 };
 
 Tiff Abrir(const char* modo, thandle_t h, TIFFReadWriteProc leer, TIFFReadWriteProc escribir,
            TIFFSeekProc buscar, TIFFSizeProc tamano, tmsize_t maxAsignacion) {
-  std::unique_ptr<TIFFOpenOptions, BorrarOpciones> op(TIFFOpenOptionsAlloc());
+  std::unique_ptr<TIFFOpenOptions, BorrarOpciones> op(LT().TIFFOpenOptionsAlloc());
   if (!op) return nullptr;
-  TIFFOpenOptionsSetMaxSingleMemAlloc(op.get(), maxAsignacion);
-  TIFFOpenOptionsSetErrorHandlerExtR(op.get(), Silencio, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(op.get(), Silencio, nullptr);
-  return Tiff(TIFFClientOpenExt("korvis", modo, h, leer, escribir, buscar, CerrarE, tamano,
+  LT().TIFFOpenOptionsSetMaxSingleMemAlloc(op.get(), maxAsignacion);
+  LT().TIFFOpenOptionsSetErrorHandlerExtR(op.get(), Silencio, nullptr);
+  LT().TIFFOpenOptionsSetWarningHandlerExtR(op.get(), Silencio, nullptr);
+  return Tiff(LT().TIFFClientOpenExt("korvis", modo, h, leer, escribir, buscar, CerrarE, tamano,
                                 MapearE, DesmapearE, op.get()));
 }
 
@@ -101,17 +150,17 @@ uint64_t Expansion(uint16_t c) {
 uint8_t Componente(uint16_t v, bool ochoBits) { return ochoBits ? uint8_t(v) : uint8_t((uint32_t(v) * 255 + 32767) / 65535); }
 
 const char* Examinar(TIFF* t, Forma& f) {
-  if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &f.ancho) || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &f.alto))
+  if (!LT().TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &f.ancho) || !LT().TIFFGetField(t, TIFFTAG_IMAGELENGTH, &f.alto))
     return kTiffDanado;
   if (f.ancho == 0 || f.alto == 0) return kTiffDanado;
   if (f.ancho > TDib::kMaxLado || f.alto > TDib::kMaxLado) return kDemasiadoGrande;
-  TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &f.bits);
-  TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &f.muestras);
-  TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &f.planar);
-  TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &f.compresion);
+  LT().TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &f.bits);
+  LT().TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &f.muestras);
+  LT().TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &f.planar);
+  LT().TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &f.compresion);
   uint16_t formatoMuestra = SAMPLEFORMAT_UINT;
-  TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &formatoMuestra);
-  if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &f.fotometria)) return kTiffDanado;
+  LT().TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &formatoMuestra);
+  if (!LT().TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &f.fotometria)) return kTiffDanado;
 
   if (f.compresion != COMPRESSION_NONE && f.compresion != COMPRESSION_PACKBITS &&
       f.compresion != COMPRESSION_LZW && f.compresion != COMPRESSION_ADOBE_DEFLATE &&
@@ -139,7 +188,7 @@ const char* Examinar(TIFF* t, Forma& f) {
   // The first extra sample, when it is alpha, lays the picture over white.
   uint16_t extras = 0;
   uint16_t* tipos = nullptr;
-  if (TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &extras, &tipos) && extras > 0 && tipos &&
+  if (LT().TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &extras, &tipos) && extras > 0 && tipos &&
       f.muestras > colorMuestras &&
       (tipos[0] == EXTRASAMPLE_ASSOCALPHA || tipos[0] == EXTRASAMPLE_UNASSALPHA)) {
     f.alfa = int(colorMuestras);
@@ -148,7 +197,7 @@ const char* Examinar(TIFF* t, Forma& f) {
 
   if (f.fotometria == PHOTOMETRIC_PALETTE) {
     uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
-    if (!TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) return kTiffDanado;
+    if (!LT().TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) return kTiffDanado;
     const unsigned n = 1u << f.bits;
     bool ochoBits = true;
     for (unsigned k = 0; k < n; ++k) ochoBits = ochoBits && r[k] < 256 && g[k] < 256 && b[k] < 256;
@@ -195,7 +244,10 @@ uint8_t GrisDe(const Forma& f, const uint8_t* m) {
 
 }  // namespace
 
+bool TiffDisponible() { return CargarLibtiff() != nullptr; }
+
 Lectura LeerTiff(const FuenteBytes& fuente) {
+  if (!CargarLibtiff()) return {nullptr, kTiffSinBiblioteca};
   Entrada entrada{&fuente};
   const tmsize_t limite = static_cast<tmsize_t>(std::min<uint64_t>(fuente.Longitud(), INT64_MAX / 2)) + kHolguraLibtiff;
   Tiff t = Abrir("rm", &entrada, LeerE, EscribirE, BuscarE, TamanoE, limite);
@@ -204,13 +256,13 @@ Lectura LeerTiff(const FuenteBytes& fuente) {
   if (const char* m = Examinar(t.get(), *f)) return {nullptr, m};
 
   // Blocks: strips the image's width wide, or tiles.
-  const bool mosaico = TIFFIsTiled(t.get());
+  const bool mosaico = LT().TIFFIsTiled(t.get());
   uint32_t bw = f->ancho, bh = 0;
   if (mosaico) {
-    if (!TIFFGetField(t.get(), TIFFTAG_TILEWIDTH, &bw) || !TIFFGetField(t.get(), TIFFTAG_TILELENGTH, &bh))
+    if (!LT().TIFFGetField(t.get(), TIFFTAG_TILEWIDTH, &bw) || !LT().TIFFGetField(t.get(), TIFFTAG_TILELENGTH, &bh))
       return {nullptr, kTiffDanado};
   } else {
-    TIFFGetFieldDefaulted(t.get(), TIFFTAG_ROWSPERSTRIP, &bh);
+    LT().TIFFGetFieldDefaulted(t.get(), TIFFTAG_ROWSPERSTRIP, &bh);
     bh = std::min(bh, f->alto);
   }
   if (bw == 0 || bh == 0 || bw > TDib::kMaxLado + 16 || bh > TDib::kMaxLado + 16) return {nullptr, kTiffDanado};
@@ -241,9 +293,9 @@ Lectura LeerTiff(const FuenteBytes& fuente) {
       const uint32_t columnas = std::min(bw, f->ancho - x0);
       for (uint16_t p = 0; p < planos; ++p) {
         const tmsize_t leidos =
-            mosaico ? TIFFReadEncodedTile(t.get(), TIFFComputeTile(t.get(), x0, y0, 0, p), bloque.data(),
+            mosaico ? LT().TIFFReadEncodedTile(t.get(), LT().TIFFComputeTile(t.get(), x0, y0, 0, p), bloque.data(),
                                           static_cast<tmsize_t>(bloque.size()))
-                    : TIFFReadEncodedStrip(t.get(), TIFFComputeStrip(t.get(), y0, p), bloque.data(),
+                    : LT().TIFFReadEncodedStrip(t.get(), LT().TIFFComputeStrip(t.get(), y0, p), bloque.data(),
                                            static_cast<tmsize_t>(bloque.size()));
         if (leidos < 0 || uint64_t(leidos) < bytesFilaBloque * (filas - 1) + (uint64_t(columnas) * porBloque * f->bits + 7) / 8)
           return {nullptr, kTiffDanado};
@@ -306,17 +358,17 @@ toff_t TamanoS(thandle_t h) { return static_cast<Salida*>(h)->bytes.size(); }
 }  // namespace
 
 std::vector<uint8_t> TiffBinario(const TDib& dib, uint32_t columnas, uint32_t filas) {
-  if (columnas == 0 || filas == 0) return {};
+  if (columnas == 0 || filas == 0 || !CargarLibtiff()) return {};
   Salida salida;
   Tiff t = Abrir("w", &salida, LeerS, EscribirS, BuscarS, TamanoS, 0);
   if (!t) return {};
   TIFF* w = t.get();
-  const bool bien = TIFFSetField(w, TIFFTAG_IMAGEWIDTH, columnas) && TIFFSetField(w, TIFFTAG_IMAGELENGTH, filas) &&
-                    TIFFSetField(w, TIFFTAG_BITSPERSAMPLE, 1) && TIFFSetField(w, TIFFTAG_SAMPLESPERPIXEL, 1) &&
-                    TIFFSetField(w, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) &&
-                    TIFFSetField(w, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS) &&
-                    TIFFSetField(w, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-                    TIFFSetField(w, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(w, 0));
+  const bool bien = LT().TIFFSetField(w, TIFFTAG_IMAGEWIDTH, columnas) && LT().TIFFSetField(w, TIFFTAG_IMAGELENGTH, filas) &&
+                    LT().TIFFSetField(w, TIFFTAG_BITSPERSAMPLE, 1) && LT().TIFFSetField(w, TIFFTAG_SAMPLESPERPIXEL, 1) &&
+                    LT().TIFFSetField(w, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) &&
+                    LT().TIFFSetField(w, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS) &&
+                    LT().TIFFSetField(w, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+                    LT().TIFFSetField(w, TIFFTAG_ROWSPERSTRIP, LT().TIFFDefaultStripSize(w, 0));
   if (!bien) return {};
   std::vector<uint8_t> linea((size_t(columnas) + 7) / 8);
   for (uint32_t r = 0; r < filas; ++r) {
@@ -324,9 +376,9 @@ std::vector<uint8_t> TiffBinario(const TDib& dib, uint32_t columnas, uint32_t fi
     std::fill(linea.begin(), linea.end(), 0);
     for (uint32_t x = 0; x < columnas; ++x)
       if (o[x] < kUmbralBlanco) linea[x >> 3] |= uint8_t(0x80u >> (x & 7));  // 1 = black
-    if (TIFFWriteScanline(w, linea.data(), r, 0) < 0) return {};
+    if (LT().TIFFWriteScanline(w, linea.data(), r, 0) < 0) return {};
   }
-  if (!TIFFWriteDirectory(w)) return {};
+  if (!LT().TIFFWriteDirectory(w)) return {};
   t.reset();  // flushes
   return std::move(salida.bytes);
 }

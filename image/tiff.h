@@ -16,6 +16,9 @@ namespace korvis {
 // A 1-bit TIFF (min-is-white, PackBits) of the first `columnas` pixels of the
 // first `filas` stored rows, top row first: a value of 128 or more is white,
 // anything else black. Empty when it cannot be encoded.
+// False when libtiff cannot be opened: then no TIFF is read or written.
+bool TiffDisponible();
+
 std::vector<uint8_t> TiffBinario(const TDib& dib, uint32_t columnas, uint32_t filas);
 
 }  // namespace korvis
