@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "comun/obreros.h"
@@ -48,6 +49,34 @@ void ParaFilas(uint32_t filas, unsigned partes, F&& f) {
   EnPartes(partes, [&f, filas, partes](unsigned p) {
     f(static_cast<uint32_t>(uint64_t(filas) * p / partes),
       static_cast<uint32_t>(uint64_t(filas) * (p + 1) / partes), p);
+  });
+}
+
+// Runs f(primera, ultima, parte) over blocks of consecutive rows covering
+// [0, filas), handed out in turn to `partes` shares, each taking the next
+// block as it finishes one: for passes whose rows differ much in cost and
+// where the dear ones come in bands (a page's blank margins, its lines of
+// text), which equal shares would leave to one thread. About eight blocks a
+// share, of `minimo` rows at least. A share may run several blocks, always
+// one after another on one thread; which rows it gets varies from run to
+// run, so results must be made per row, or summed as integers, to stay the
+// same for every run and thread count.
+template <class F>
+void ParaBloquesDeFilas(uint32_t filas, unsigned partes, uint32_t minimo, F&& f) {
+  partes = std::max(1u, std::min<unsigned>(partes, filas ? filas : 1));
+  if (partes == 1) {
+    f(0u, filas, 0u);
+    return;
+  }
+  constexpr uint32_t kBloquesPorParte = 8;
+  const uint32_t porBloque = std::max<uint32_t>(
+      std::max(1u, minimo), static_cast<uint32_t>((uint64_t(filas) + kBloquesPorParte * partes - 1) /
+                                                  (kBloquesPorParte * partes)));
+  const uint32_t bloques = static_cast<uint32_t>((uint64_t(filas) + porBloque - 1) / porBloque);
+  std::atomic<uint32_t> siguiente{0};
+  EnPartes(std::min(partes, bloques), [&](unsigned p) {
+    for (uint32_t b; (b = siguiente.fetch_add(1, std::memory_order_relaxed)) < bloques;)
+      f(b * porBloque, static_cast<uint32_t>(std::min<uint64_t>(filas, uint64_t(b + 1) * porBloque)), p);
   });
 }
 

@@ -25,6 +25,10 @@ constexpr uint32_t kSinFila = std::numeric_limits<uint32_t>::max();
 // next to each other.
 constexpr uint32_t kColumnasPorParte = 512;
 
+// The fewest rows a thread takes at a time in the row pass: below this the
+// search of every column that starts a block costs more than the rows.
+constexpr uint32_t kFilasMinimasBloque = 32;
+
 bool HayFuente(const PlanoBits& f) {
   for (uint32_t y = 0; y < f.Alto(); ++y) {
     const uint64_t* w = f.Fila(y);
@@ -433,17 +437,22 @@ bool TransformadaPorFilas(const PlanoBits& fuentes, uint32_t* d2, unsigned hilos
   else if (nivel >= 1 && __builtin_cpu_supports("avx2")) buscar = BuscarFilaAvx2<kSuma>;
 #endif
   std::vector<double> filas(kSuma ? alto : 0);
-  ParaFilas(alto, hilos, [&](uint32_t a, uint32_t b, unsigned) {
-    // The rows of the nearest source at or above / at or below the row, by column.
+  // Rows far from every source (a page's blank margins, a picture's plain
+  // areas) take several times longer than rows through text, and they come
+  // in bands: the rows go out in blocks, each starting with its own search
+  // of every column (some 15 ns a column). Every row is the same whoever
+  // makes it.
+  ParaBloquesDeFilas(alto, hilos, kFilasMinimasBloque, [&](uint32_t a, uint32_t b, unsigned) {
     std::vector<int32_t> arriba(ancho), abajo(ancho);
-    for (uint32_t x = 0; x < ancho; ++x) {
-      arriba[x] = Anterior(columnas.Fila(x), a, -kLejos);
-      abajo[x] = Siguiente(columnas.Fila(x), palabrasColumna, a, sinAbajo);
-    }
     std::vector<uint32_t> margen(ancho + 2 * kBordeG + 2 * kCarriles, uint32_t(kTopeColumna) * kTopeColumna);
     uint32_t* g2 = margen.data() + kBordeG;
     std::vector<uint32_t> v;  // the envelope's, made at its first use
     std::vector<int64_t> alt;
+    // The rows of the nearest source at or above / at or below the row, by column.
+    for (uint32_t x = 0; x < ancho; ++x) {
+      arriba[x] = Anterior(columnas.Fila(x), a, -kLejos);
+      abajo[x] = Siguiente(columnas.Fila(x), palabrasColumna, a, sinAbajo);
+    }
     for (uint32_t y = a; y < b; ++y) {
       if (y > a) {
         const uint64_t *antes = fuentes.Fila(int64_t(y) - 1), *ahora = fuentes.Fila(y);

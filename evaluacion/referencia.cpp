@@ -13,6 +13,10 @@
 namespace korvis::evaluacion {
 namespace {
 
+// The fewest rows a thread takes at a time in the passes whose rows differ
+// in cost: fewer would add more hand-overs than they save.
+constexpr uint32_t kFilasMinimasBloque = 16;
+
 // The DRD neighbours of a flipped pixel, by class, packed in 12-bit fields
 // (class c at bits 12 c): for the five bits x - 2 .. x + 2 of a row at
 // vertical offset 0, 1 and 2 from the pixel. The centre is not a neighbour.
@@ -168,7 +172,8 @@ Referencia::Referencia(const Plano& verdad, Pesos pesos, unsigned hilos) : pesos
 void Referencia::SumarPesosDeTinta(unsigned hilos) {
   const uint32_t alto = Alto(), ancho = Ancho();
   std::vector<std::array<double, 2>> filas(alto);
-  ParaFilas(alto, HilosPara(alto, ancho, hilos), [&](uint32_t a, uint32_t b, unsigned) {
+  // Only ink pixels are read: rows through text cost, blank rows hardly.
+  ParaBloquesDeFilas(alto, HilosPara(alto, ancho, hilos), kFilasMinimasBloque, [&](uint32_t a, uint32_t b, unsigned) {
     for (uint32_t y = a; y < b; ++y) {
       const uint64_t* g = tinta_.Fila(y);
       const double* rw = pesos_.recall.data() + size_t(y) * ancho;
@@ -211,10 +216,11 @@ Sumas Referencia::Recorrer(const Plano& resultado, const T* d2, unsigned hilos) 
   std::vector<SumasFila> filas(alto);
   std::vector<CuentasParte> cuentas(partes);
 
-  ParaFilas(alto, partes, [&](uint32_t a, uint32_t b, unsigned parte) {
-    // Counted here and stored once: the shares' counts lie side by side in
-    // `cuentas`, and a store a word into one cache line would keep it
-    // moving between the threads' caches.
+  // The dear rows are those with pixels the result gets wrong, in bands.
+  ParaBloquesDeFilas(alto, partes, kFilasMinimasBloque, [&](uint32_t a, uint32_t b, unsigned parte) {
+    // Counted here and added once a block: the shares' counts lie side by
+    // side in `cuentas`, and a store a word into one cache line would keep
+    // it moving between the threads' caches.
     CuentasParte c;
     for (uint32_t y = a; y < b; ++y) {
       const uint8_t* fila = resultado.Fila(y);
@@ -267,7 +273,11 @@ Sumas Referencia::Recorrer(const Plano& resultado, const T* d2, unsigned hilos) 
       }
       filas[y] = {recallFn, precisionFn, precisionFp, distanciaFn, distanciaFp};
     }
-    cuentas[parte] = c;
+    CuentasParte& total = cuentas[parte];
+    total.conteos.tp += c.conteos.tp;
+    total.conteos.fp += c.conteos.fp;
+    total.conteos.fn += c.conteos.fn;
+    for (int k = 0; k < kClasesDrd; ++k) total.vecinos[k] += c.vecinos[k];
   });
 
   Sumas t;

@@ -80,6 +80,46 @@ TEST(Obreros, CadaParteUnaVezConSusFilas) {
   });
 }
 
+// ParaBloquesDeFilas: every row exactly once, in blocks of at least `minimo`
+// rows (the last may be shorter), no share running two blocks at once, no
+// share number out of range. Empty when there is no fault.
+std::string CubreEnBloques(uint32_t filas, unsigned partes, uint32_t minimo) {
+  std::vector<std::atomic<int>> vistas(filas);
+  const unsigned esperadas = std::max(1u, std::min<unsigned>(partes, filas ? filas : 1));
+  std::vector<std::atomic<int>> dentro(esperadas);
+  std::atomic<int> mal{0};
+  ParaBloquesDeFilas(filas, partes, minimo, [&](uint32_t a, uint32_t b, unsigned p) {
+    if (p >= esperadas) return void(mal = 1);
+    if (++dentro[p] != 1) mal = 2;
+    if (b <= a && filas) mal = 3;
+    if (b - a < minimo && b != filas) mal = 3;
+    for (uint32_t r = a; r < b && r < filas; ++r) ++vistas[r];
+    std::this_thread::yield();
+    --dentro[p];
+  });
+  if (mal == 1) return "a share number out of range";
+  if (mal == 2) return "a share ran two blocks at once";
+  if (mal == 3) return "a block shorter than the least";
+  for (uint32_t r = 0; r < filas; ++r)
+    if (vistas[r] != 1) return "row " + std::to_string(r) + " seen " + std::to_string(vistas[r]) + " times";
+  return "";
+}
+
+TEST(Obreros, BloquesDeFilasCadaFilaUnaVez) {
+  struct Caso {
+    uint32_t filas;
+    unsigned partes;
+    uint32_t minimo;
+  };
+  const Caso casos[] = {{1, 1, 16}, {7, 2, 1}, {1000, 5, 16}, {1000, 15, 32}, {999, 40, 1},
+                        {5000, 300, 4}, {3, 8, 16}, {0, 4, 16}, {100, 3, 0}};
+  SinBloqueo("blocks", [&] {
+    for (int vuelta = 0; vuelta < 50; ++vuelta)
+      for (const Caso& c : casos)
+        EXPECT_EQ(CubreEnBloques(c.filas, c.partes, c.minimo), "") << c.filas << " rows, " << c.partes << " shares";
+  });
+}
+
 TEST(Obreros, TareaSueltaCorreUnaVezLaTomeQuienLaTome) {
   SinBloqueo("tasks", [] {
     std::vector<int> hechas(2000, 0);

@@ -51,11 +51,11 @@ TEST(Distancia, IgualQueElMinimoPlano) {
   }
 }
 
-// The 32-bit transform goes row by row in bands, one per thread, and along
-// each row either searches or, far from every source, takes the lower
-// envelope; its vector forms and its plain loops must agree. Held against
+// The 32-bit transform goes row by row in blocks taken by the threads in
+// turn, and along each row either searches or, far from every source, takes
+// the lower envelope; its vector forms and its plain loops must agree. Held against
 // the 64-bit transform (held to the plain minimum above) on pictures large
-// enough for several bands, with sources dense, sparse (rows that fall back)
+// enough for several blocks, with sources dense, sparse (rows that fall back)
 // and alone in a corner; and the sum of the roots against the same sum made
 // from the 64-bit distances, row by row.
 TEST(Distancia, FilasEnBandasIgualQueEnColumnas) {

@@ -262,6 +262,43 @@ TEST(Referencia, IgualQueLaLecturaPlana) {
     }
 }
 
+// Large enough for several threads, which take blocks of rows as they free
+// up: a page with blank margins and bands of text (rows of very different
+// cost), the same sums, to the last bit, for one thread and for several,
+// run after run.
+TEST(Referencia, PaginaEnBloquesIgualParaCualquierReparto) {
+  std::mt19937 azar(2101);
+  const uint32_t alto = 2100, ancho = 2050;
+  std::bernoulli_distribution trazo(0.35);
+  const Dibujo verdad = Dibujar(alto, ancho, [&](uint32_t y, uint32_t x) {
+    const bool linea = y >= 400 && y < 1500 && y % 60 < 24 && x >= 150 && x < 1900;
+    return (linea && trazo(azar)) || (y > 1800 && y < 1820 && x > 1000 && x < 1010);
+  });
+  const Dibujo resultado = prueba::Voltear(verdad, 0.01, azar);
+  std::vector<double> rw(verdad.px.size()), pw(verdad.px.size());
+  std::uniform_real_distribution<double> peso(0.0, 2.0);
+  for (size_t i = 0; i < rw.size(); ++i) rw[i] = peso(azar), pw[i] = peso(azar);
+
+  const Sumas uno = Referencia(verdad.Plano(), {rw, pw}, 1).SumasDe(resultado.Plano(), 1);
+  EXPECT_GT(uno.conteos.fn, 0u);
+  EXPECT_GT(uno.distanciaFp, 0);
+  for (int vez = 0; vez < 3; ++vez) {
+    const Sumas s = Referencia(verdad.Plano(), {rw, pw}, 7).SumasDe(resultado.Plano(), 7);
+    EXPECT_EQ(s.conteos.tp, uno.conteos.tp);
+    EXPECT_EQ(s.conteos.fp, uno.conteos.fp);
+    EXPECT_EQ(s.conteos.fn, uno.conteos.fn);
+    EXPECT_EQ(s.vecinosDrd, uno.vecinosDrd);
+    EXPECT_EQ(s.bloquesNoUniformes, uno.bloquesNoUniformes);
+    EXPECT_EQ(s.recallTp, uno.recallTp);
+    EXPECT_EQ(s.recallFn, uno.recallFn);
+    EXPECT_EQ(s.precisionTp, uno.precisionTp);
+    EXPECT_EQ(s.precisionFp, uno.precisionFp);
+    EXPECT_EQ(s.distanciaFn, uno.distanciaFn);
+    EXPECT_EQ(s.distanciaFp, uno.distanciaFp);
+    EXPECT_EQ(s.distanciaTotal, uno.distanciaTotal);
+  }
+}
+
 TEST(Referencia, GrisesDistintosDeCeroY255) {
   // Any byte below 128 is ink, 128 and above paper.
   const Dibujo verdad = Dibujar({"#.", ".#"});
