@@ -33,7 +33,10 @@ namespace {
 // Each thread keeps the last mappings it released (a few, of modest size) for
 // its next image of the same size: a batch of equal-sized files then maps,
 // faults in and unmaps nothing per file, and the threads of one process stop
-// queueing on the address-space lock and on each other's TLB flushes.
+// queueing on the address-space lock and on each other's TLB flushes. When
+// a newly released one does not fit, the oldest go back to the system, so
+// that what is kept follows the sizes the process works with now (a batch
+// of large files after small ones keeps the large ones' arrays).
 class MapeosLibres {
  public:
   static constexpr size_t kEntradas = 4;
@@ -44,20 +47,22 @@ class MapeosLibres {
     n_ = 0;
     vivo_ = false;  // a store released after this (thread exit) is unmapped at once
   }
+  // The newest kept mapping of this size, or null.
   void* Tomar(size_t bytes) {
-    for (size_t k = 0; k < n_; ++k)
+    for (size_t k = n_; k-- > 0;)
       if (bytes_[k] == bytes) {
         void* p = p_[k];
-        total_ -= bytes;
-        --n_;
-        p_[k] = p_[n_];
-        bytes_[k] = bytes_[n_];
+        Quitar(k);
         return p;
       }
     return nullptr;
   }
   bool Guardar(void* p, size_t bytes) {
-    if (!vivo_ || n_ == kEntradas || total_ + bytes > kMaxBytes) return false;
+    if (!vivo_ || bytes > kMaxBytes) return false;
+    while (n_ == kEntradas || total_ + bytes > kMaxBytes) {
+      munmap(p_[0], bytes_[0]);
+      Quitar(0);
+    }
     p_[n_] = p;
     bytes_[n_] = bytes;
     ++n_;
@@ -66,6 +71,15 @@ class MapeosLibres {
   }
 
  private:
+  // Entry k leaves; the others keep their order, oldest first.
+  void Quitar(size_t k) {
+    total_ -= bytes_[k];
+    for (--n_; k < n_; ++k) {
+      p_[k] = p_[k + 1];
+      bytes_[k] = bytes_[k + 1];
+    }
+  }
+
   void* p_[kEntradas] = {};
   size_t bytes_[kEntradas] = {};
   size_t n_ = 0;
