@@ -24,3 +24,26 @@ bool Enlazar(void* biblioteca, const char* nombre, F& funcion) {
 }
 
 }  // namespace korvis
+
+// Declares `struct Tipo`, one pointer for each function named by LISTA (a
+// list macro: LISTA(F) expands to F(name) for every function, each declared
+// by the library's header), and `const Tipo* Cargar##Tipo()`, which opens
+// the library of `soname` the first time it is called and binds them all;
+// null when the library cannot be opened or lacks one of them.
+#define KORVIS_PUNTERO_A_FUNCION(nombre) decltype(&::nombre) nombre = nullptr;
+#define KORVIS_ENLAZAR_FUNCION(nombre) completa = ::korvis::Enlazar(biblioteca, #nombre, f.nombre) && completa;
+#define KORVIS_BIBLIOTECA_DIFERIDA(Tipo, LISTA, soname)      \
+  struct Tipo {                                              \
+    LISTA(KORVIS_PUNTERO_A_FUNCION)                          \
+  };                                                         \
+  const Tipo* Cargar##Tipo() {                               \
+    static const Tipo* const cargada = []() -> const Tipo* { \
+      void* biblioteca = ::korvis::AbrirBiblioteca(soname);  \
+      if (!biblioteca) return nullptr;                       \
+      static Tipo f;                                         \
+      bool completa = true;                                  \
+      LISTA(KORVIS_ENLAZAR_FUNCION)                          \
+      return completa ? &f : nullptr;                        \
+    }();                                                     \
+    return cargada;                                          \
+  }

@@ -41,27 +41,8 @@ constexpr uint8_t kUmbralBlanco = 128;
   F(spng_encode_row) \
   F(spng_get_png_buffer)
 
-struct Libspng {
-#define KORVIS_PUNTERO(nombre) decltype(&::nombre) nombre = nullptr;
-  KORVIS_FUNCIONES_LIBSPNG(KORVIS_PUNTERO)
-#undef KORVIS_PUNTERO
-};
-
-// libspng's functions, or null when the library cannot be opened or lacks
-// one of them. Opened once, and kept.
-const Libspng* CargarLibspng() {
-  static const Libspng* const cargada = []() -> const Libspng* {
-    void* biblioteca = AbrirBiblioteca(KORVIS_SONAME_SPNG);
-    if (!biblioteca) return nullptr;
-    static Libspng f;
-    bool completa = true;
-#define KORVIS_ENLAZAR(nombre) completa = Enlazar(biblioteca, #nombre, f.nombre) && completa;
-    KORVIS_FUNCIONES_LIBSPNG(KORVIS_ENLAZAR)
-#undef KORVIS_ENLAZAR
-    return completa ? &f : nullptr;
-  }();
-  return cargada;
-}
+// struct Libspng and CargarLibspng(): null where libspng cannot be opened.
+KORVIS_BIBLIOTECA_DIFERIDA(Libspng, KORVIS_FUNCIONES_LIBSPNG, KORVIS_SONAME_SPNG)
 
 // Only once LeerPng or PngGris found the library.
 const Libspng& LP() { return *CargarLibspng(); }

@@ -51,27 +51,8 @@ constexpr uint8_t kUmbralBlanco = 128;
   F(TIFFWriteScanline) \
   F(TIFFWriteDirectory)
 
-struct Libtiff {
-#define KORVIS_PUNTERO(nombre) decltype(&::nombre) nombre = nullptr;
-  KORVIS_FUNCIONES_LIBTIFF(KORVIS_PUNTERO)
-#undef KORVIS_PUNTERO
-};
-
-// libtiff's functions, or null when the library cannot be opened or lacks
-// one of them. Opened once, and kept.
-const Libtiff* CargarLibtiff() {
-  static const Libtiff* const cargada = []() -> const Libtiff* {
-    void* biblioteca = AbrirBiblioteca(KORVIS_SONAME_TIFF);
-    if (!biblioteca) return nullptr;
-    static Libtiff f;
-    bool completa = true;
-#define KORVIS_ENLAZAR(nombre) completa = Enlazar(biblioteca, #nombre, f.nombre) && completa;
-    KORVIS_FUNCIONES_LIBTIFF(KORVIS_ENLAZAR)
-#undef KORVIS_ENLAZAR
-    return completa ? &f : nullptr;
-  }();
-  return cargada;
-}
+// struct Libtiff and CargarLibtiff(): null where libtiff cannot be opened.
+KORVIS_BIBLIOTECA_DIFERIDA(Libtiff, KORVIS_FUNCIONES_LIBTIFF, KORVIS_SONAME_TIFF)
 
 // Only once LeerTiff or TiffBinario found the library.
 const Libtiff& LT() { return *CargarLibtiff(); }
