@@ -344,12 +344,14 @@ std::vector<uint8_t> TiffBinario(const TDib& dib, uint32_t columnas, uint32_t fi
   Tiff t = Abrir("w", &salida, LeerS, EscribirS, BuscarS, TamanoS, 0);
   if (!t) return {};
   TIFF* w = t.get();
-  const bool bien = LT().TIFFSetField(w, TIFFTAG_IMAGEWIDTH, columnas) && LT().TIFFSetField(w, TIFFTAG_IMAGELENGTH, filas) &&
-                    LT().TIFFSetField(w, TIFFTAG_BITSPERSAMPLE, 1) && LT().TIFFSetField(w, TIFFTAG_SAMPLESPERPIXEL, 1) &&
-                    LT().TIFFSetField(w, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) &&
-                    LT().TIFFSetField(w, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS) &&
-                    LT().TIFFSetField(w, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-                    LT().TIFFSetField(w, TIFFTAG_ROWSPERSTRIP, LT().TIFFDefaultStripSize(w, 0));
+  const Libtiff& lt = LT();
+  const bool bien = lt.TIFFSetField(w, TIFFTAG_IMAGEWIDTH, columnas) &&
+                    lt.TIFFSetField(w, TIFFTAG_IMAGELENGTH, filas) &&
+                    lt.TIFFSetField(w, TIFFTAG_BITSPERSAMPLE, 1) && lt.TIFFSetField(w, TIFFTAG_SAMPLESPERPIXEL, 1) &&
+                    lt.TIFFSetField(w, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) &&
+                    lt.TIFFSetField(w, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS) &&
+                    lt.TIFFSetField(w, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+                    lt.TIFFSetField(w, TIFFTAG_ROWSPERSTRIP, lt.TIFFDefaultStripSize(w, 0));
   if (!bien) return {};
   std::vector<uint8_t> linea((size_t(columnas) + 7) / 8);
   for (uint32_t r = 0; r < filas; ++r) {
@@ -357,9 +359,9 @@ std::vector<uint8_t> TiffBinario(const TDib& dib, uint32_t columnas, uint32_t fi
     std::fill(linea.begin(), linea.end(), 0);
     for (uint32_t x = 0; x < columnas; ++x)
       if (o[x] < kUmbralBlanco) linea[x >> 3] |= uint8_t(0x80u >> (x & 7));  // 1 = black
-    if (LT().TIFFWriteScanline(w, linea.data(), r, 0) < 0) return {};
+    if (lt.TIFFWriteScanline(w, linea.data(), r, 0) < 0) return {};
   }
-  if (!LT().TIFFWriteDirectory(w)) return {};
+  if (!lt.TIFFWriteDirectory(w)) return {};
   t.reset();  // flushes
   return std::move(salida.bytes);
 }
