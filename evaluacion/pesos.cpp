@@ -1,11 +1,14 @@
 #include "evaluacion/pesos.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <utility>
 
+#include "comun/hilos.h"
 #include "evaluacion/distancia.h"
 #include "evaluacion/plano_bits.h"
 
@@ -49,25 +52,63 @@ void Unir(std::vector<uint32_t>& padre, uint32_t a, uint32_t b) {
 // h^2 for every ink pixel: the discs of the ink pixels that no neighbour's
 // disc contains, largest first, each painting the pixels of its rows that no
 // larger disc has painted (per row, a "next unpainted column" union-find).
-void RadiosLocales(const PlanoBits& tinta, const uint64_t* d2, uint64_t* h2) {
+void RadiosLocales(const PlanoBits& tinta, const uint64_t* d2, uint64_t* h2, unsigned hilos) {
   const uint32_t alto = tinta.Alto(), ancho = tinta.Ancho();
   const auto ind = [ancho](uint32_t y, uint32_t x) { return size_t(y) * ancho + x; };
-  std::vector<std::pair<uint64_t, uint64_t>> discos;  // (d^2, index)
-  for (uint32_t y = 0; y < alto; ++y)
-    for (uint32_t x = 0; x < ancho; ++x) {
-      if (!tinta.Bit(y, x)) continue;
-      const uint64_t d = d2[ind(y, x)];
-      bool contenido = false;
-      for (int dy = -1; dy <= 1 && !contenido; ++dy)
-        for (int dx = -1; dx <= 1 && !contenido; ++dx) {
-          const int64_t yy = int64_t(y) + dy, xx = int64_t(x) + dx;
-          if ((!dy && !dx) || yy < 0 || xx < 0 || yy >= alto || xx >= ancho) continue;
-          if (!tinta.Bit(yy, xx)) continue;
-          contenido = Contiene(d2[ind(uint32_t(yy), uint32_t(xx))], d, uint64_t(dy * dy + dx * dx));
+  // The discs no neighbour's disc contains, found by row bands on several
+  // threads. (Which band finds a disc does not matter: sorting orders them
+  // completely, the pixel index breaking ties.) A band that runs out of
+  // memory says so, and the caller gets std::bad_alloc.
+  const unsigned partes = HilosPara(alto, ancho, hilos);
+  std::vector<std::vector<std::pair<uint64_t, uint64_t>>> porParte(partes);  // (d^2, index)
+  std::atomic<bool> sinMemoria{false};
+  ParaFilas(alto, partes, [&](uint32_t a, uint32_t b, unsigned parte) {
+    try {
+      std::vector<std::pair<uint64_t, uint64_t>>& discos = porParte[parte];
+      for (uint32_t y = a; y < b; ++y)
+        for (uint32_t x = 0; x < ancho; ++x) {
+          if (!tinta.Bit(y, x)) continue;
+          const uint64_t d = d2[ind(y, x)];
+          bool contenido = false;
+          for (int dy = -1; dy <= 1 && !contenido; ++dy)
+            for (int dx = -1; dx <= 1 && !contenido; ++dx) {
+              const int64_t yy = int64_t(y) + dy, xx = int64_t(x) + dx;
+              if ((!dy && !dx) || yy < 0 || xx < 0 || yy >= alto || xx >= ancho) continue;
+              if (!tinta.Bit(yy, xx)) continue;
+              contenido = Contiene(d2[ind(uint32_t(yy), uint32_t(xx))], d, uint64_t(dy * dy + dx * dx));
+            }
+          if (!contenido) discos.emplace_back(d, ind(y, x));
         }
-      if (!contenido) discos.emplace_back(d, ind(y, x));
+    } catch (const std::bad_alloc&) {
+      sinMemoria = true;
     }
-  std::sort(discos.begin(), discos.end(), std::greater<>());
+  });
+  if (sinMemoria) throw std::bad_alloc();
+  // Largest first: each band's discs sorted on its own thread, then the
+  // sorted runs merged pairwise, the merges of a round side by side.
+  EnPartes(partes, [&](unsigned k) { std::sort(porParte[k].begin(), porParte[k].end(), std::greater<>()); });
+  std::vector<size_t> inicio(partes + 1, 0);
+  for (unsigned k = 0; k < partes; ++k) inicio[k + 1] = inicio[k] + porParte[k].size();
+  std::vector<std::pair<uint64_t, uint64_t>> discos;
+  if (partes == 1) {
+    discos = std::move(porParte[0]);
+  } else {
+    discos.resize(inicio[partes]);
+    EnPartes(partes, [&](unsigned k) {
+      std::copy(porParte[k].begin(), porParte[k].end(), discos.begin() + ptrdiff_t(inicio[k]));
+      std::vector<std::pair<uint64_t, uint64_t>>().swap(porParte[k]);
+    });
+  }
+  for (unsigned paso = 1; paso < partes; paso *= 2) {
+    const unsigned mezclas = (partes + 2 * paso - 1) / (2 * paso);
+    EnPartes(mezclas, [&](unsigned m) {
+      const unsigned k = m * 2 * paso;
+      if (k + paso >= partes) return;
+      const auto base = discos.begin();
+      std::inplace_merge(base + ptrdiff_t(inicio[k]), base + ptrdiff_t(inicio[k + paso]),
+                         base + ptrdiff_t(inicio[std::min(partes, k + 2 * paso)]), std::greater<>());
+    });
+  }
 
   std::vector<uint32_t> siguiente((size_t(ancho) + 1) * alto);
   for (uint32_t y = 0; y < alto; ++y)
@@ -137,7 +178,7 @@ MapasPesos GenerarPesos(const Plano& verdad, unsigned hilos) {
   const uint32_t alto = verdad.alto, ancho = verdad.ancho;
   const size_t n = size_t(alto) * ancho;
   PlanoBits tinta, papel;
-  BitsDeTinta(verdad, tinta, papel);
+  BitsDeTinta(verdad, tinta, papel, hilos);
   MapasPesos m;
   m.recall.assign(n, 0.0);
   m.precision.assign(n, 1.0);
@@ -150,7 +191,7 @@ MapasPesos GenerarPesos(const Plano& verdad, unsigned hilos) {
     return m;
   }
   std::unique_ptr<uint64_t[]> h2(new uint64_t[n]);
-  RadiosLocales(tinta, d2.get(), h2.get());
+  RadiosLocales(tinta, d2.get(), h2.get(), hilos);
   uint32_t componentes = 0;
   const std::vector<uint32_t> componente = Componentes(tinta, &componentes);
   std::vector<double> anchoTrazo(componentes, 0.0);  // sum of h, then SW
@@ -170,14 +211,17 @@ MapasPesos GenerarPesos(const Plano& verdad, unsigned hilos) {
   // Precision weights in the band around each component.
   std::unique_ptr<uint32_t[]> cercano(new uint32_t[n]);
   if (!DistanciaCuadradaConCercano(tinta, d2.get(), cercano.get(), hilos)) return m;  // no ink
-  for (uint32_t y = 0; y < alto; ++y)
-    for (uint32_t x = 0; x < ancho; ++x) {
-      const size_t i = size_t(y) * ancho + x;
-      if (tinta.Bit(y, x)) continue;
-      const double sw = anchoTrazo[componente[cercano[i]]];
-      const double e = std::sqrt(double(d2[i]));
-      if (e <= sw) m.precision[i] = 1 + e / sw;
-    }
+  // Each paper pixel on its own: rows on several threads.
+  ParaFilas(alto, HilosPara(alto, ancho, hilos), [&](uint32_t a, uint32_t b, unsigned) {
+    for (uint32_t y = a; y < b; ++y)
+      for (uint32_t x = 0; x < ancho; ++x) {
+        const size_t i = size_t(y) * ancho + x;
+        if (tinta.Bit(y, x)) continue;
+        const double sw = anchoTrazo[componente[cercano[i]]];
+        const double e = std::sqrt(double(d2[i]));
+        if (e <= sw) m.precision[i] = 1 + e / sw;
+      }
+  });
   return m;
 }
 

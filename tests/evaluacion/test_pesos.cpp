@@ -185,3 +185,37 @@ TEST(Pesos, IgualQueLaLecturaPlana) {
 
 }  // namespace
 }  // namespace korvis
+
+namespace korvis {
+namespace {
+
+// A page large enough for several threads (the discs are found in bands and
+// sorted in runs that are then merged, the paper pixels weighted by rows):
+// the very same weights from one thread and from several.
+TEST(Pesos, PaginaIgualConUnHiloOVarios) {
+  std::mt19937 azar(1234);
+  const uint32_t alto = 1700, ancho = 1500;
+  std::bernoulli_distribution trazo(0.4);
+  // Speckled lines of text, and solid strokes of several widths across the
+  // middle rows, where one band's discs meet the next band's.
+  const Dibujo d = Dibujar(alto, ancho, [&](uint32_t y, uint32_t x) {
+    const bool texto = y >= 200 && y < 1400 && y % 50 < 20 && x >= 100 && x < 700 && trazo(azar);
+    const bool barras =
+        y >= 500 && y < 1200 && ((x >= 800 && x < 809) || (x >= 900 && x < 941) || (x >= 1000 && x < 1003));
+    const bool cruce = y >= 830 && y < 875 && x >= 780 && x < 1100;
+    return texto || barras || cruce;
+  });
+  const MapasPesos uno = GenerarPesos(d.Plano(), 1);
+  const MapasPesos varios = GenerarPesos(d.Plano(), 7);
+  ASSERT_EQ(uno.recall.size(), varios.recall.size());
+  size_t distintos = 0, banda = 0;
+  for (size_t i = 0; i < uno.recall.size(); ++i) {
+    distintos += uno.recall[i] != varios.recall[i] || uno.precision[i] != varios.precision[i];
+    banda += uno.precision[i] > 1;
+  }
+  EXPECT_EQ(distintos, 0u);
+  EXPECT_GT(banda, 0u);  // weights beside the strokes were made
+}
+
+}  // namespace
+}  // namespace korvis
