@@ -74,6 +74,15 @@ struct SumasFila {
 struct CuentasParte {
   Conteos conteos;
   std::array<uint64_t, kClasesDrd> vecinos{};
+
+  // TP, FP, FN and the DRD neighbours added (TN is made from them at the end).
+  CuentasParte& operator+=(const CuentasParte& o) {
+    conteos.tp += o.conteos.tp;
+    conteos.fp += o.conteos.fp;
+    conteos.fn += o.conteos.fn;
+    for (int k = 0; k < kClasesDrd; ++k) vecinos[k] += o.vecinos[k];
+    return *this;
+  }
 };
 
 template <class T>
@@ -273,20 +282,14 @@ Sumas Referencia::Recorrer(const Plano& resultado, const T* d2, unsigned hilos) 
       }
       filas[y] = {recallFn, precisionFn, precisionFp, distanciaFn, distanciaFp};
     }
-    CuentasParte& total = cuentas[parte];
-    total.conteos.tp += c.conteos.tp;
-    total.conteos.fp += c.conteos.fp;
-    total.conteos.fn += c.conteos.fn;
-    for (int k = 0; k < kClasesDrd; ++k) total.vecinos[k] += c.vecinos[k];
+    cuentas[parte] += c;
   });
 
   Sumas t;
-  for (const CuentasParte& c : cuentas) {
-    t.conteos.tp += c.conteos.tp;
-    t.conteos.fp += c.conteos.fp;
-    t.conteos.fn += c.conteos.fn;
-    for (int k = 0; k < kClasesDrd; ++k) t.vecinosDrd[k] += c.vecinos[k];
-  }
+  CuentasParte todas;
+  for (const CuentasParte& c : cuentas) todas += c;
+  t.conteos = todas.conteos;
+  t.vecinosDrd = todas.vecinos;
   t.conteos.tn = uint64_t(alto) * ancho - t.conteos.tp - t.conteos.fp - t.conteos.fn;
   double precisionFn = 0;
   for (const SumasFila& s : filas) {
